@@ -1,0 +1,1 @@
+#include "support/hex.h"
