@@ -1,10 +1,13 @@
 # make test      installs the Debian packages, builds with warnings as errors, runs every test
 # make sanitize  the same tests built with AddressSanitizer + UndefinedBehaviorSanitizer
+# make tsan      the tests that call on several handles from several threads, with ThreadSanitizer
+# make fuzz      every fuzz target for FUZZ_SECONDS on its committed corpus (clang, ASan + UBSan)
 # make demo      builds and runs a guided day against the built-in register simulator
 BUILD ?= build
 JOBS ?= 2
+FUZZ_SECONDS ?= 20
 
-.PHONY: deps build test sanitize demo
+.PHONY: deps build test sanitize tsan fuzz demo
 
 deps:
 	scripts/install-deps
@@ -21,6 +24,15 @@ sanitize: deps
 	ninja -C build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
+
+tsan: deps
+	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEX3_TSAN=ON -DKORVEX3_BENCH=OFF
+	ninja -C build-tsan -j $(JOBS) test_threads test_connections
+	cd build-tsan && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+		ctest --output-on-failure -j $(JOBS) -R '^(HostThreads|Threads)\.'
+
+fuzz: deps
+	fuzz/run $(FUZZ_SECONDS)
 
 demo: build
 	$(BUILD)/cli/korvex3 demo
