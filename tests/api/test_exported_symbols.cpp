@@ -2,7 +2,6 @@
 // sources is exported under its plain name (korvex3_initialize and korvex3_finalize as C++), and
 // nothing of the standard library, nlohmann/json, Qt or spdlog leaks out.
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <regex>
 #include <set>
@@ -13,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+
+#include "support/text_file.h"
+
+using testing_support::readFile;
 
 namespace {
 
@@ -36,12 +39,6 @@ std::set<std::string> dynamicSymbols()
     return symbols;
 }
 
-std::string readFile(const QString& path)
-{
-    std::ifstream in(path.toStdString());
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Names of korvex3_* functions the code defines: `name(parameters) {` in any source under src/.
 std::set<std::string> definedFunctions()
 {
@@ -50,7 +47,7 @@ std::set<std::string> definedFunctions()
     QDirIterator it(QStringLiteral(KORVEX3_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const std::string text = readFile(it.next());
+        const std::string text = readFile(it.next().toStdString());
         for (std::sregex_iterator m(text.begin(), text.end(), definition), end; m != end; ++m)
             names.insert((*m)[1]);
     }
@@ -60,7 +57,7 @@ std::set<std::string> definedFunctions()
 std::set<std::string> declaredInPublicHeader()
 {
     static const std::regex declaration(R"(\b(korvex3_\w+)\s*\()");
-    const std::string text = readFile(QStringLiteral(KORVEX3_SOURCE_DIR "/include/korvex3/korvex3.h"));
+    const std::string text = readFile(KORVEX3_SOURCE_DIR "/include/korvex3/korvex3.h");
     std::set<std::string> names;
     for (std::sregex_iterator m(text.begin(), text.end(), declaration), end; m != end; ++m)
         names.insert((*m)[1]);

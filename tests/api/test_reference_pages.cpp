@@ -1,21 +1,17 @@
 // The reference pages against the public header: every function declared there has a page
 // whose synopsis is the header's declaration as it stands, and the index links that page, so
 // a changed signature cannot leave a page that shows the old one.
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "support/text_file.h"
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing_support::readFile;
+
+namespace {
 
 struct Declaration {
     std::string name;

@@ -10,20 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "sim/simulator.h"
+#include "support/quick_register.h"
 #include "tool_process.h"
 
 namespace cli_tests {
 
 class CliTest : public ::testing::Test {
 protected:
-    CliTest() : simulator(quickRegister()) {}
-
-    static korvex::sim::Options quickRegister()
-    {
-        korvex::sim::Options options;
-        options.settings.taskDelay = std::chrono::milliseconds(0);
-        return options;
-    }
+    CliTest() : simulator(testing_support::quickRegister()) {}
 
     void SetUp() override
     {

@@ -8,18 +8,14 @@
 
 #include "korvex3/korvex3.h"
 #include "sim/simulator.h"
+#include "support/quick_register.h"
 #include "tlv/json.h"
 
 namespace e2e {
 
 inline constexpr korvex3_u16 kTimeout = 3000;
 
-inline korvex::sim::Options quickRegister()
-{
-    korvex::sim::Options options;
-    options.settings.taskDelay = std::chrono::milliseconds(0);
-    return options;
-}
+using testing_support::quickRegister;
 
 inline Json parsed(const char* text) { return text ? Json::parse(text, nullptr, false) : Json(); }
 

@@ -5,6 +5,7 @@
 
 #include "sim/simulator.h"
 #include "support/frames.h"
+#include "support/quick_register.h"
 
 namespace endurance {
 namespace {
@@ -25,13 +26,6 @@ public:
     void disarm() override { simulator_.faults().clear(); }
 
 private:
-    static korvex::sim::Options quickRegister()
-    {
-        korvex::sim::Options options;
-        options.settings.taskDelay = std::chrono::milliseconds(0);
-        return options;
-    }
-
     korvex::sim::Simulator simulator_;
     korvex::sim::Fault fault_;
 };

@@ -7,19 +7,15 @@
 
 #include "sim/sim_client.h"
 #include "sim/simulator.h"
+#include "support/quick_register.h"
 
 namespace sim_testing {
 
-inline korvex::sim::Options quickOptions()
-{
-    korvex::sim::Options options;
-    options.settings.taskDelay = milliseconds(0);
-    return options;
-}
+using testing_support::quickRegister;
 
 class SimTest : public ::testing::Test {
 protected:
-    explicit SimTest(korvex::sim::Options options = quickOptions()) : simulator(std::move(options)) {}
+    explicit SimTest(korvex::sim::Options options = quickRegister()) : simulator(std::move(options)) {}
 
     void SetUp() override
     {

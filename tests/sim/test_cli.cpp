@@ -53,7 +53,7 @@ TEST(VerboseTest, OneLinePerRequestAndReplyWithItemNames)
 {
     std::mutex lock;
     std::vector<std::string> lines;
-    korvex::sim::Options options = quickOptions();
+    korvex::sim::Options options = quickRegister();
     options.verbose = true;
     options.log = [&](const std::string& line) {
         std::lock_guard<std::mutex> guard(lock);

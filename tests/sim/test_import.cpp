@@ -10,7 +10,7 @@ namespace response = korvex::sim::response;
 
 korvex::sim::Options smallPieces()
 {
-    korvex::sim::Options options = quickOptions();
+    korvex::sim::Options options = quickRegister();
     options.settings.importPieceSize = 40;
     return options;
 }
@@ -88,7 +88,7 @@ TEST_F(ImportTest, PositionsCarryNamePriceQuantityAndTax)
 
 TEST(ImportPieceTest, ShortDocumentComesWholeWithTheLastPiece)
 {
-    korvex::sim::Simulator simulator(quickOptions());
+    korvex::sim::Simulator simulator(quickRegister());
     ASSERT_TRUE(simulator.start());
     SimClient client(simulator.port());
     ASSERT_EQ(client.call(201).response, 0);

@@ -11,7 +11,7 @@ using korvex::sim::FaultKind;
 
 korvex::sim::Options fresh()
 {
-    korvex::sim::Options options = quickOptions();
+    korvex::sim::Options options = quickRegister();
     options.registered = false;
     return options;
 }

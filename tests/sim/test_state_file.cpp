@@ -18,7 +18,7 @@ class StateFileTest : public ::testing::Test {
 protected:
     korvex::sim::Options withFile() const
     {
-        korvex::sim::Options options = quickOptions();
+        korvex::sim::Options options = quickRegister();
         options.stateFile = path();
         return options;
     }

@@ -12,6 +12,7 @@
 #include "korvex3/korvex3.h"
 #include "sim/simulator.h"
 #include "support/frames.h"
+#include "support/quick_register.h"
 #include "support/test_peer.h"
 #include "tlv/json.h"
 
@@ -132,13 +133,6 @@ Problems askPeer(const std::string& address)
     }
     korvex3_close(handle);
     return problems;
-}
-
-korvex::sim::Options quickRegister()
-{
-    korvex::sim::Options options;
-    options.settings.taskDelay = std::chrono::milliseconds(0);
-    return options;
 }
 
 TEST(HostThreads, CallsOnSeveralHandlesAtOnceAllSucceed)
