@@ -15,9 +15,11 @@ def sales(register, task):
     return register.query(task).data["sales"]["check_count"]
 
 
-def test_a_receipt_is_fiscalised_with_its_number_date_and_sign(shift, simulator):
-    document = shift.receipt(OPERATOR, [TEA, BISCUITS], {"cash": TOTAL},
-                             texts=[{"text_type": 1, "text": "Thank you"}], buyer={"client_contact": "a@b.c"})
+def test_a_receipt_file_of_the_korvex3_tool_is_fiscalised_with_number_date_and_sign(shift, simulator):
+    receipt_file = {"operator": OPERATOR, "doc_kind": 1, "buyer": {"client_contact": "a@b.c"},
+                    "items": [TEA, BISCUITS], "texts": [{"text_type": 1, "text": "Thank you"}],
+                    "payments": {"cash": TOTAL}}
+    document = shift.receipt(**receipt_file)
     assert document.date.tzinfo is not None and document.sign > 0
     assert document.number == shift.fdstate().data["fd_last_doc"]
     recorded = shift.get_fd(fd_doc_id=document.number).data
