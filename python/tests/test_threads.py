@@ -55,3 +55,18 @@ def test_a_call_waiting_for_its_reply_lets_other_threads_run(start_simulator):
     thread.join()
     slow_register.close()
     assert finished_first
+
+
+def test_threads_sharing_one_register_are_taken_in_turn(register):
+    # The library forbids two calls at once on one handle; the Register keeps them apart.
+    answers = []
+
+    def ask():
+        answers.extend(register.info().data["serial"] for _ in range(20))
+
+    threads = [threading.Thread(target=ask) for _ in range(4)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert answers == [register.serial] * 80
