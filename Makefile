@@ -3,11 +3,12 @@
 # make tsan      the tests that call on several handles from several threads, with ThreadSanitizer
 # make fuzz      every fuzz target for FUZZ_SECONDS on its committed corpus (clang, ASan + UBSan)
 # make demo      builds and runs a guided day against the built-in register simulator
+# make bench     Release build of the benchmarks; runs them and prints one table (JSON in build-bench/bench.json)
 BUILD ?= build
 JOBS ?= 2
 FUZZ_SECONDS ?= 20
 
-.PHONY: deps build test sanitize tsan fuzz demo
+.PHONY: deps build test sanitize tsan fuzz demo bench
 
 deps:
 	scripts/install-deps
@@ -36,3 +37,8 @@ fuzz: deps
 
 demo: build
 	$(BUILD)/cli/korvex3 demo
+
+bench: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEX3_BENCH=ON -DBUILD_TESTING=OFF
+	ninja -C build-bench -j $(JOBS) korvex3-bench
+	build-bench/bench/korvex3-bench --benchmark_out=build-bench/bench.json --benchmark_out_format=json
