@@ -1,7 +1,7 @@
 #include "api/device_call.h"
 
 #include "api/connections.h"
-#include "api/log.h"
+#include "base/log.h"
 
 namespace korvex::api {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "api/connection_info.h"
+#include "base/connection_info.h"
 #include "link/command.h"
 
 namespace korvex::api {

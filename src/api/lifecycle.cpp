@@ -3,8 +3,8 @@
 
 #include <QDir>
 
-#include "api/identity.h"
-#include "api/log.h"
+#include "base/identity.h"
+#include "base/log.h"
 #include "korvex3/korvex3.h"
 
 namespace {

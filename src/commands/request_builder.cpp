@@ -2,7 +2,7 @@
 
 #include <QTextCodec>
 
-#include "api/log.h"
+#include "base/log.h"
 #include "link/packet.h"
 #include "tlv/codecs.h"
 #include "tlv/inn.h"

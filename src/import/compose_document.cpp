@@ -1,5 +1,5 @@
 // The fiscal drive's document tags onto the device vocabulary, one table row per member.
-#include "api/log.h"
+#include "base/log.h"
 #include "import/command_import.h"
 #include "import/document_values.h"
 #include "tlv/byte_order.h"

@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 
-#include "api/log.h"
+#include "base/log.h"
 #include "link/frame_format.h"
 #include "link/host_addresses.h"
 #include "link/packet.h"

@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "api/export.h"
+#include "base/export.h"
 #include "korvex3/result_codes.h"
 #include "tlv/json.h"
 

@@ -1,7 +1,7 @@
 #include "link/packet.h"
 
-#include "api/identity.h"
-#include "api/log.h"
+#include "base/identity.h"
+#include "base/log.h"
 #include "link/crc32.h"
 #include "link/frame_format.h"
 #include "tlv/byte_order.h"

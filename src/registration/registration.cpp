@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "api/log.h"
+#include "base/log.h"
 #include "commands/device/command_query.h"
 #include "commands/request_builder.h"
 #include "registration/command_add_reg_item.h"

@@ -9,7 +9,7 @@
 #include <QList>
 #include <QMultiMap>
 
-#include "api/export.h"
+#include "base/export.h"
 #include "tlv/json.h"
 #include "tlv/tlv_dictionary.h"
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "api/address.h"
-#include "api/connection_info.h"
+#include "base/connection_info.h"
 #include "api/connections.h"
 #include "api/device_call.h"
 #include "commands/device/command_get_state.h"

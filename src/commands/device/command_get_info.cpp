@@ -1,6 +1,6 @@
 #include "commands/device/command_get_info.h"
 
-#include "api/log.h"
+#include "base/log.h"
 #include "commands/request_builder.h"
 #include "tlv/reply_fields.h"
 

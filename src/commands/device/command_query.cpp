@@ -1,6 +1,6 @@
 #include "commands/device/command_query.h"
 
-#include "api/log.h"
+#include "base/log.h"
 #include "commands/builder_options.h"
 #include "tlv/reply_fields.h"
 

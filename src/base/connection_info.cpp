@@ -1,4 +1,4 @@
-#include "api/connection_info.h"
+#include "base/connection_info.h"
 
 #include <cstring>
 

@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-#include "api/export.h"
+#include "base/export.h"
 
 class KORVEX3_EXPORT ConnectionInfo {
 public:
