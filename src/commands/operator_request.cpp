@@ -1,6 +1,9 @@
 #include "commands/operator_request.h"
 
 #include "commands/operator_fields.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 namespace korvex {
 
@@ -10,7 +13,7 @@ int prepareOperatorRequest(Command& command, const char* beginText, quint16 code
     RequestBuilder b(command, beginText, options);
     if (b.isNull())
         return b.nullResult();
-    writeOperator(b, {kTagUserName, kTagUserId}, InnAlone::DoesNotIdentify);
+    writeOperator(b, {tag::user_name, tag::user_id}, InnAlone::DoesNotIdentify);
     return b.finish(code);
 }
 

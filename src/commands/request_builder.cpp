@@ -6,13 +6,15 @@
 #include "link/packet.h"
 #include "tlv/codecs.h"
 #include "tlv/inn.h"
+#include "tlv/tags.h"
 #include "tlv/tlv_dictionary.h"
+
+namespace tag = korvex::tag;
 
 namespace korvex {
 
 namespace {
 
-constexpr quint16 kTaskIdTag = 53;
 
 // Bracket depth outside strings. Exact for well-formed JSON; for anything else the parser
 // refuses the text anyway, so a miscount there changes nothing.
@@ -72,7 +74,7 @@ RequestBuilder::RequestBuilder(Command& command, const char* beginText, Options 
     }
     stream_.setByteOrder(QDataStream::LittleEndian);
     if (options.taskItem && command_.taskId != 0)
-        parser_.toStream<unsigned long long>(command_.taskId, kTaskIdTag, stream_);
+        parser_.toStream<unsigned long long>(command_.taskId, tag::task_id, stream_);
 }
 
 bool RequestBuilder::member(quint16 tag, Encoding encoding) { return member(input_, tag, stream_, encoding); }

@@ -3,10 +3,12 @@
 #include "commands/request_builder.h"
 #include "link/packet.h"
 #include "link/status_envelope.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 namespace {
 constexpr quint16 kCodeBegin = 404, kCodeNext = 405;
-constexpr quint16 kTagDocId = 20;
 constexpr quint16 kResponseMore = 0, kResponseLast = 5;
 }  // namespace
 
@@ -35,7 +37,7 @@ int CommandImport::prepareBeginImport()
     korvex::RequestBuilder builder(*this, "import doc begin", options);
     if (builder.isNull() || builder.input().is_discarded())
         return korvex3::kInvalidFields;
-    builder.writeNumber64(kTagDocId, builder.number64(kTagDocId));
+    builder.writeNumber64(tag::fd_doc_id, builder.number64(tag::fd_doc_id));
     const int result = builder.finish(kCodeBegin);
     if (result == korvex3::kOk)
         stage = 1;

@@ -7,7 +7,10 @@
 #include "link/frame_format.h"
 #include "link/host_addresses.h"
 #include "link/packet.h"
+#include "tlv/tags.h"
 #include "tlv/tlv_dictionary.h"
+
+namespace tag = korvex::tag;
 
 namespace {
 
@@ -116,8 +119,8 @@ QByteArray Command::envelope(const QByteArray& frameBytes)
     packet.parse(frameBytes);
     const TLVDictionary* dictionary = korvex::deviceDictionary();
     Json result = Json::object();
-    result[dictionary->name(frame::kTagResponse)] = packet.response;
-    result[dictionary->name(frame::kTagExtended)] = packet.extended;
+    result[dictionary->name(tag::response)] = packet.response;
+    result[dictionary->name(tag::extended)] = packet.extended;
     if (!packet.body.isEmpty())
         result["data"] = parse(packet.body);
     return QByteArray::fromStdString(korvex::compact(result));

@@ -4,11 +4,13 @@
 #include "link/packet.h"
 #include "link/status_envelope.h"
 #include "tlv/byte_order.h"
+#include "tlv/tags.h"
 #include "tlv/tlv_parser.h"
+
+namespace tag = korvex::tag;
 
 namespace {
 constexpr quint16 kCode = 7;
-constexpr quint16 kTagPageStart = 11, kTagBinary = 12;
 constexpr int kPageStartWidth = 4;  // the register may send more than the dictionary's 2 bytes
 }  // namespace
 
@@ -23,7 +25,7 @@ int CommandReadConfig::prepare()
     options.parse = false;
     options.taskItem = false;
     korvex::RequestBuilder builder(*this, nullptr, options);
-    builder.writeNumber(kTagPageStart, page);
+    builder.writeNumber(tag::page_start, page);
     return builder.finish(kCode);
 }
 
@@ -40,8 +42,8 @@ int CommandReadConfig::process(bool& more)
     if (!packet.body.isEmpty()) {
         TLVParser items(korvex::deviceDictionary());
         items.parse(packet.body);
-        next = quint32(korvex::readLittleEndian(items.value(kTagPageStart), kPageStartWidth));
-        const QByteArray piece = items.value(kTagBinary);
+        next = quint32(korvex::readLittleEndian(items.value(tag::page_start), kPageStartWidth));
+        const QByteArray piece = items.value(tag::binary);
         if (configData.size() + piece.size() > kMaxConfigSize)
             return korvex3::kReplyOverLimit;
         configData.append(piece);

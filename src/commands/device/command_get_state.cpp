@@ -3,6 +3,9 @@
 #include "base/log.h"
 #include "commands/request_builder.h"
 #include "tlv/reply_fields.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 using korvex::Text;
 
@@ -11,8 +14,13 @@ int CommandGetState::prepare() { return korvex::prepareEmpty(*this, 6); }
 Json CommandGetState::parse(const QByteArray& body)
 {
     KORVEX_LOG("get state begin");
-    return korvex::convertPayload(body, {{23}, {26}, {49}, {27}, {25}, {24}, {28},
-                                         {91, Text::Cp1251}, {92}, {93, Text::Cp1251},
-                                         {94, Text::Cp1251}, {95, Text::Cp1251}, {96},
-                                         {97, Text::Cp1251}, {98, Text::Cp1251}, {99}, {139}});
+    return korvex::convertPayload(body, {{tag::dev_context}, {tag::fd_mode}, {tag::fd_ext_mode},
+                                         {tag::taxcode}, {tag::agents}, {tag::fd_serial}, {tag::regnum},
+                                         {tag::company_name, Text::Cp1251}, {tag::company_inn},
+                                         {tag::sale_address, Text::Cp1251},
+                                         {tag::sale_location, Text::Cp1251},
+                                         {tag::ofd_name, Text::Cp1251}, {tag::ofd_inn},
+                                         {tag::fns_site, Text::Cp1251},
+                                         {tag::sender_email, Text::Cp1251}, {tag::automat_number},
+                                         {tag::date_time}});
 }

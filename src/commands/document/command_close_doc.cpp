@@ -2,6 +2,9 @@
 
 #include "commands/builder_options.h"
 #include "commands/member_fields.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 int CommandCloseDoc::prepare()
 {
@@ -9,11 +12,11 @@ int CommandCloseDoc::prepare()
     if (b.isNull())
         return b.nullResult();
 
-    korvex::writeMembers(b, {{31},     // cash
-                             {32},     // credit
-                             {33},     // postpay
-                             {34},     // prepay
-                             {35},     // otherpay
-                             {140}});  // forbid_print
+    korvex::writeMembers(b, {{tag::cash},
+                             {tag::credit},
+                             {tag::postpay},
+                             {tag::prepay},
+                             {tag::otherpay},
+                             {tag::forbid_print}});
     return b.finish(209);
 }

@@ -2,6 +2,9 @@
 
 #include "commands/request_builder.h"
 #include "tlv/reply_fields.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 int CommandGetFdState::prepare()
 {
@@ -10,6 +13,11 @@ int CommandGetFdState::prepare()
 
 Json CommandGetFdState::parse(const QByteArray& body)
 {
-    return korvex::convertPayload(body, {{24}, {18}, {16}, {78}, {79}, {43}, {86}, {82}, {83},
-                                         {84}, {85}, {80}, {81}, {88}, {89}, {90}, {124}, {125}});
+    return korvex::convertPayload(body, {{tag::fd_serial}, {tag::fd_last_date}, {tag::fd_last_doc},
+                                         {tag::fd_flags}, {tag::fd_phase}, {tag::shift_id},
+                                         {tag::shift_doc_number}, {tag::fd_shift_state},
+                                         {tag::fd_waiting}, {tag::fd_waiting_document},
+                                         {tag::fd_waiting_date}, {tag::fd_expired}, {tag::fd_reg_left},
+                                         {tag::fd_reg_count}, {tag::fd_reg_document}, {tag::fd_reg_date},
+                                         {tag::ffd_version}, {tag::kkt_ffd_version}});
 }

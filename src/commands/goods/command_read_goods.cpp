@@ -3,6 +3,9 @@
 #include "commands/goods/goods_fields.h"
 #include "commands/goods/goods_selection.h"
 #include "tlv/reply_fields.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 using namespace korvex::goods;
 using korvex::Text;
@@ -14,8 +17,8 @@ int CommandReadGoods::prepare()
 
 Json CommandReadGoods::parse(const QByteArray& body)
 {
-    return korvex::convertRecords(body, kItem,
-                                  {{kGoodsId}, {kName, Text::Cp1251}, {kIntCode, Text::Cp1251}, {kBarcode},
-                                   {kUnit, Text::Cp1251}, {kPrice}, {kExcise}, {kItemAttr}, {kItemAttrExt},
-                                   {kDeptId}, {kResponse}});
+    return korvex::convertRecords(body, tag::item,
+                                  {{tag::goods_id}, {tag::name, Text::Cp1251}, {tag::intcode, Text::Cp1251}, {tag::barcode},
+                                   {tag::unit, Text::Cp1251}, {tag::price}, {tag::excise}, {tag::item_attr}, {tag::item_attr_ext},
+                                   {tag::dept_id}, {tag::response}});
 }

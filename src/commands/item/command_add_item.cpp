@@ -4,12 +4,14 @@
 
 #include "commands/builder_options.h"
 #include "commands/member_fields.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 using korvex::Encoding;
 
 namespace {
 constexpr quint16 kCode = 206;
-constexpr quint16 kDeptId = 36, kTaxId = 51, kPrice = 37, kQuant = 38, kIntcode = 40, kName = 41;
 // Longer names are cut, not refused: the register prints at most this many bytes.
 constexpr std::size_t kMaxNameBytes = 128;
 }  // namespace
@@ -21,42 +23,42 @@ int CommandAddItem::prepare()
         return b.nullResult();
 
     // Either the department or the tax rate is enough.
-    const int dept = b.number(kDeptId);
-    const int tax = b.number(kTaxId);
+    const int dept = b.number(tag::dept_id);
+    const int tax = b.number(tag::tax_id);
     if (dept == 0 && tax == 0) {
-        b.reject(kDeptId);
-        b.reject(kTaxId);
+        b.reject(tag::dept_id);
+        b.reject(tag::tax_id);
     }
     if (dept != 0)
-        b.writeNumber(kDeptId, dept);
+        b.writeNumber(tag::dept_id, dept);
     if (tax != 0)
-        b.writeNumber(kTaxId, tax);
+        b.writeNumber(tag::tax_id, tax);
 
-    b.require(b.member(kPrice), kPrice);
-    b.require(b.member(kQuant), kQuant);
-    korvex::writeMembers(b, {{137},   // excise
-                             {117},   // tax_value
-                             {39}});  // item_disc_abs
-    b.require(b.member(kIntcode, Encoding::Cp1251), kIntcode);
+    b.require(b.member(tag::price), tag::price);
+    b.require(b.member(tag::quant), tag::quant);
+    korvex::writeMembers(b, {{tag::excise},
+                             {tag::tax_value},
+                             {tag::item_disc_abs}});
+    b.require(b.member(tag::intcode, Encoding::Cp1251), tag::intcode);
 
-    std::string name = b.encoded(kName, Encoding::Cp1251);
+    std::string name = b.encoded(tag::name, Encoding::Cp1251);
     name.resize(std::min(name.size(), kMaxNameBytes));
-    b.require(b.writeBytes(kName, QByteArray::fromStdString(name)), kName);
+    b.require(b.writeBytes(tag::name, QByteArray::fromStdString(name)), tag::name);
 
-    korvex::writeMembers(b, {{77},                       // payment_method
-                             {118},                      // item_attr
-                             {119},                      // item_attr_ext
-                             {121},                      // mark_type
-                             {122, Encoding::Cp1251},    // gtin
-                             {123, Encoding::Cp1251},    // mark_serial
-                             {126},                      // mark_stamp
-                             {142},                      // unit_id
-                             {143},                      // country
-                             {166, Encoding::Cp1251},    // gtd
-                             {165},                      // quant_denominator, before the numerator
-                             {164},                      // quant_numerator
-                             {163},                      // mark_status
-                             {173},                      // mark_online_type
-                             {138}});                    // timeout
+    korvex::writeMembers(b, {{tag::payment_method},
+                             {tag::item_attr},
+                             {tag::item_attr_ext},
+                             {tag::mark_type},
+                             {tag::gtin, Encoding::Cp1251},
+                             {tag::mark_serial, Encoding::Cp1251},
+                             {tag::mark_stamp},
+                             {tag::unit_id},
+                             {tag::country},
+                             {tag::gtd, Encoding::Cp1251},
+                             {tag::quant_denominator},                      // quant_denominator, before the numerator
+                             {tag::quant_numerator},
+                             {tag::mark_status},
+                             {tag::mark_online_type},
+                             {tag::timeout}});
     return b.finish(kCode);
 }

@@ -2,6 +2,9 @@
 
 #include "commands/builder_options.h"
 #include "commands/member_fields.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 using korvex::Encoding;
 
@@ -11,12 +14,12 @@ int CommandSetClientInfo::prepare()
     if (b.isNull())
         return b.nullResult();
 
-    korvex::writeMembers(b, {{158},                     // birth_date
-                             {159},                     // citizenship
-                             {160},                     // client_ident_type
-                             {161, Encoding::Cp1251},   // client_ident_data
-                             {162, Encoding::Cp1251},   // client_address
-                             {63},                      // client_inn
-                             {64, Encoding::Cp1251}});  // client_name
+    korvex::writeMembers(b, {{tag::birth_date},
+                             {tag::citizenship},
+                             {tag::client_ident_type},
+                             {tag::client_ident_data, Encoding::Cp1251},
+                             {tag::client_address, Encoding::Cp1251},
+                             {tag::client_inn},
+                             {tag::client_name, Encoding::Cp1251}});
     return b.finish(227);
 }

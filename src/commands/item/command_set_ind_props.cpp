@@ -2,12 +2,14 @@
 
 #include "commands/builder_options.h"
 #include "commands/member_fields.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 using korvex::Encoding;
 
 namespace {
 constexpr quint16 kCode = 226;
-constexpr quint16 kFoivIdent = 154;
 // The authorities that issue industry attributes are numbered 1 to 72.
 constexpr int kFirstFoiv = 1, kLastFoiv = 72;
 }  // namespace
@@ -18,11 +20,11 @@ int CommandSetIndProps::prepare()
     if (b.isNull())
         return b.nullResult();
 
-    const int foiv = b.number(kFoivIdent);
-    b.require(foiv >= kFirstFoiv && foiv <= kLastFoiv, kFoivIdent);
-    b.writeNumber(kFoivIdent, foiv);
-    korvex::writeMembers(b, {{155},                     // ind_prop_docdate
-                             {156, Encoding::Cp1251},   // ind_prop_docnumber
-                             {157, Encoding::Cp1251}}); // ind_prop_value
+    const int foiv = b.number(tag::foiv_ident);
+    b.require(foiv >= kFirstFoiv && foiv <= kLastFoiv, tag::foiv_ident);
+    b.writeNumber(tag::foiv_ident, foiv);
+    korvex::writeMembers(b, {{tag::ind_prop_docdate},
+                             {tag::ind_prop_docnumber, Encoding::Cp1251},
+                             {tag::ind_prop_value, Encoding::Cp1251}});
     return b.finish(kCode);
 }

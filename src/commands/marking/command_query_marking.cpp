@@ -1,13 +1,14 @@
 #include "commands/marking/command_query_marking.h"
 
 #include "commands/request_builder.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 using korvex::Encoding;
 
 namespace {
 constexpr quint16 kCode = 228;
-constexpr quint16 kMarkStamp = 126, kMarkStatus = 163, kQuant = 38, kUnitId = 142;
-constexpr quint16 kQuantNumerator = 164, kQuantDenominator = 165, kTimeout = 138;
 }  // namespace
 
 int CommandQueryMarking::prepare()
@@ -16,25 +17,25 @@ int CommandQueryMarking::prepare()
     if (b.isNull())
         return b.nullResult();
 
-    b.require(b.writeText(kMarkStamp, b.text(kMarkStamp), Encoding::Utf8), kMarkStamp);
-    b.require(b.member(kMarkStatus), kMarkStatus);
-    b.require(b.member(kQuant), kQuant);
+    b.require(b.writeText(tag::mark_stamp, b.text(tag::mark_stamp), Encoding::Utf8), tag::mark_stamp);
+    b.require(b.member(tag::mark_status), tag::mark_status);
+    b.require(b.member(tag::quant), tag::quant);
 
     // A fraction of a packed unit: numerator no greater than the denominator, and never
     // combined with a unit of measure.
-    const int unit = b.number(kUnitId);
-    const unsigned long long numerator = b.number64(kQuantNumerator);
-    const unsigned long long denominator = b.number64(kQuantDenominator);
+    const int unit = b.number(tag::unit_id);
+    const unsigned long long numerator = b.number64(tag::quant_numerator);
+    const unsigned long long denominator = b.number64(tag::quant_denominator);
     if (numerator > denominator)
-        b.reject(kQuantDenominator);
+        b.reject(tag::quant_denominator);
     if (numerator == 0 && denominator != 0)
-        b.reject(kQuantNumerator);
+        b.reject(tag::quant_numerator);
     if (unit != 0 && numerator != 0)
-        b.reject(kUnitId);
+        b.reject(tag::unit_id);
 
-    b.writeNumber(kUnitId, unit);
-    b.writeNumber64(kQuantNumerator, numerator);
-    b.writeNumber64(kQuantDenominator, denominator);
-    b.member(kTimeout);
+    b.writeNumber(tag::unit_id, unit);
+    b.writeNumber64(tag::quant_numerator, numerator);
+    b.writeNumber64(tag::quant_denominator, denominator);
+    b.member(tag::timeout);
     return b.finish(kCode);
 }

@@ -2,6 +2,9 @@
 
 #include "commands/request_builder.h"
 #include "tlv/reply_fields.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 int CommandGetMoney::prepare()
 {
@@ -10,5 +13,5 @@ int CommandGetMoney::prepare()
 
 Json CommandGetMoney::parse(const QByteArray& body)
 {
-    return korvex::convertPayload(body, {{15}});  // shift_cash
+    return korvex::convertPayload(body, {{tag::shift_cash}});
 }

@@ -2,11 +2,13 @@
 
 #include "commands/member_fields.h"
 #include "commands/operator_fields.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 namespace korvex {
 
 namespace {
-constexpr quint16 kOptData = 153;
 }  // namespace
 
 int prepareShiftRequest(Command& command, const char* beginText, quint16 code,
@@ -17,10 +19,10 @@ int prepareShiftRequest(Command& command, const char* beginText, quint16 code,
         return b.nullResult();
 
     writeOperator(b, keysWhenNoOperator, InnAlone::DoesNotIdentify);
-    writeMembers(b, {{62},                        // force_print
-                     {140},                       // forbid_print
-                     {152, Encoding::Cp1251}});   // opt_attr
-    b.base64(kOptData);
+    writeMembers(b, {{tag::force_print},
+                     {tag::forbid_print},
+                     {tag::opt_attr, Encoding::Cp1251}});
+    b.base64(tag::opt_data);
     return b.finish(code);
 }
 

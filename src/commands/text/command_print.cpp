@@ -1,9 +1,11 @@
 #include "commands/text/command_print.h"
 
 #include "commands/request_builder.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kText = 42, kTextType = 120;
 }  // namespace
 
 int CommandPrint::prepare()
@@ -13,7 +15,7 @@ int CommandPrint::prepare()
         return b.nullResult();
 
     // Unlike the text line, the text comes first and its type is optional.
-    b.require(b.member(kText, korvex::Encoding::Cp1251), kText);
-    b.member(kTextType);
+    b.require(b.member(tag::text, korvex::Encoding::Cp1251), tag::text);
+    b.member(tag::text_type);
     return b.finish(211);
 }

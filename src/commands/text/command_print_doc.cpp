@@ -1,6 +1,9 @@
 #include "commands/text/command_print_doc.h"
 
 #include "commands/builder_options.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 int CommandPrintDoc::prepare()
 {
@@ -8,6 +11,6 @@ int CommandPrintDoc::prepare()
     if (b.isNull())
         return b.nullResult();
 
-    b.member(59);  // fd_number
+    b.member(tag::fd_number);
     return b.finish(220);
 }
