@@ -17,27 +17,27 @@ using korvex::api::withTask;
 
 KORVEX3_API int korvex3_get_info(int handle, korvex3_u16 timeout, const char*& out)
 {
-    return plain<CommandGetInfo>(handle, timeout, nullptr, out, Out::S);
+    return plain<CommandGetInfo>(handle, timeout, nullptr, out, Out::OnSuccess);
 }
 
 KORVEX3_API int korvex3_get_state(int handle, korvex3_u16 timeout, const char*& out)
 {
-    return plain<CommandGetState>(handle, timeout, nullptr, out, Out::S);
+    return plain<CommandGetState>(handle, timeout, nullptr, out, Out::OnSuccess);
 }
 
 KORVEX3_API int korvex3_fremu_enter(int handle, korvex3_u16 timeout, const char*& out)
 {
-    return plain<CommandEnter>(handle, timeout, nullptr, out, Out::S);
+    return plain<CommandEnter>(handle, timeout, nullptr, out, Out::OnSuccess);
 }
 
 KORVEX3_API int korvex3_fremu_exit(int handle, korvex3_u16 timeout, const char*& out)
 {
-    return plain<CommandExit>(handle, timeout, nullptr, out, Out::S);
+    return plain<CommandExit>(handle, timeout, nullptr, out, Out::OnSuccess);
 }
 
 KORVEX3_API int korvex3_fremu_keep_alive(int handle, korvex3_u16 timeout, const char* json, const char*& out)
 {
-    return plain<CommandKeepAlive>(handle, timeout, json, out, Out::S);
+    return plain<CommandKeepAlive>(handle, timeout, json, out, Out::OnSuccess);
 }
 
 KORVEX3_API int korvex3_reset(int handle, korvex3_u16 timeout) { return silent<CommandReset>(handle, timeout); }

@@ -8,10 +8,10 @@ using korvex::api::plain;
 
 KORVEX3_API int korvex3_import_doc(int handle, korvex3_u16 timeout, const char* json, const char*& out)
 {
-    return plain<CommandImport>(handle, timeout, json, out, Out::S, false);
+    return plain<CommandImport>(handle, timeout, json, out, Out::OnSuccess, false);
 }
 
 KORVEX3_API int korvex3_import_doc2(int handle, korvex3_u16 timeout, const char* json, const char*& out)
 {
-    return plain<CommandImport>(handle, timeout, json, out, Out::S, true);
+    return plain<CommandImport>(handle, timeout, json, out, Out::OnSuccess, true);
 }

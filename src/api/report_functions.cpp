@@ -13,32 +13,32 @@ using korvex::api::plain;
 
 KORVEX3_API int korvex3_fremu_report_x(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char*& out)
 {
-    return counted<CommandReportX>(handle, timeout, taskId, nullptr, out, Out::S);
+    return counted<CommandReportX>(handle, timeout, taskId, nullptr, out, Out::OnSuccess);
 }
 
 KORVEX3_API int korvex3_fremu_report_xe(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json,
                                         const char*& out)
 {
-    return counted<CommandReportX>(handle, timeout, taskId, json, out, Out::S);
+    return counted<CommandReportX>(handle, timeout, taskId, json, out, Out::OnSuccess);
 }
 
 KORVEX3_API int korvex3_fremu_report_state(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char*& out)
 {
-    return counted<CommandReportState>(handle, timeout, taskId, nullptr, out, Out::S);
+    return counted<CommandReportState>(handle, timeout, taskId, nullptr, out, Out::OnSuccess);
 }
 
 KORVEX3_API int korvex3_fremu_get_money(int handle, korvex3_u16 timeout, const char*& out)
 {
-    return plain<CommandGetMoney>(handle, timeout, nullptr, out, Out::S);
+    return plain<CommandGetMoney>(handle, timeout, nullptr, out, Out::OnSuccess);
 }
 
 KORVEX3_API int korvex3_fremu_close_archive(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json,
                                             const char*& out)
 {
-    return counted<CommandCloseArchive>(handle, timeout, taskId, json, out, Out::S);
+    return counted<CommandCloseArchive>(handle, timeout, taskId, json, out, Out::OnSuccess);
 }
 
 KORVEX3_API int korvex3_set_datetime(int handle, korvex3_u16 timeout, const char* json, const char*& out)
 {
-    return plain<CommandSetDateTime>(handle, timeout, json, out, Out::S);
+    return plain<CommandSetDateTime>(handle, timeout, json, out, Out::OnSuccess);
 }

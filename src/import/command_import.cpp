@@ -2,7 +2,7 @@
 
 #include "commands/request_builder.h"
 #include "link/packet.h"
-#include "link/status_envelope.h"
+#include "link/envelope.h"
 #include "tlv/tags.h"
 
 namespace tag = korvex::tag;
@@ -29,7 +29,7 @@ int CommandImport::prepare()
 int CommandImport::prepareBeginImport()
 {
     documentBuffer.clear();
-    idleCycles = 0;
+    transfer.restart();
     // An empty text means "document 0"; anything else must be a JSON value other than null.
     korvex::RequestBuilder::Options options;
     options.taskItem = false;
@@ -51,13 +51,11 @@ int CommandImport::process(bool& more)
     more = false;
     const bool piece = packet.response == kResponseMore || packet.response == kResponseLast;
     if (piece) {
-        documentBuffer.append(packet.body);
-        if (documentBuffer.size() > kMaxDocumentSize)
-            return korvex3::kReplyOverLimit;
+        if (const int result = transfer.take(documentBuffer, packet.body); result != korvex3::kOk)
+            return result;
     }
     if (packet.response == kResponseMore) {
-        idleCycles = packet.body.isEmpty() ? idleCycles + 1 : 0;
-        if (idleCycles > kMaxIdleCycles)
+        if (transfer.stalled())
             return korvex3::kReplyOverLimit;
         more = true;
         return korvex3::kOk;
@@ -65,6 +63,6 @@ int CommandImport::process(bool& more)
     if (packet.response == kResponseLast && !documentBuffer.isEmpty())
         composeDocument();
     else
-        output = korvex::statusEnvelope(packet);
+        output = korvex::resultEnvelope(packet);
     return korvex3::kOk;
 }

@@ -2,6 +2,7 @@
 #include "base/log.h"
 #include "import/command_import.h"
 #include "import/document_values.h"
+#include "link/envelope.h"
 #include "tlv/byte_order.h"
 #include "tlv/tags.h"
 #include "tlv/tlv_parser.h"
@@ -106,7 +107,7 @@ void CommandImport::composeDocument()
     }
     document[dictionary->name(tag::list)] = positions;
 
-    const Json result = {{"data", document}, {"extended", 0}, {"response", 0}};
+    const Json result = korvex::envelopeObject(0, 0, &document);
     output = QByteArray::fromStdString(korvex::compact(result));
     KORVEX_LOG("{}", result.dump(1, ' ', false, Json::error_handler_t::replace));
 }

@@ -48,11 +48,4 @@ public:
     QByteArray reply;
     QByteArray request;
     QTcpSocket* socket = nullptr;
-
-protected:
-    // The result envelope of a whole reply frame, as compact JSON text.
-    QByteArray envelope(const QByteArray& frame);
-
-private:
-    int receive(QTcpSocket& from, QByteArray& into, quint16 timeout);
 };

@@ -2,7 +2,7 @@
 
 #include "commands/request_builder.h"
 #include "link/packet.h"
-#include "link/status_envelope.h"
+#include "link/envelope.h"
 #include "tlv/byte_order.h"
 #include "tlv/tags.h"
 #include "tlv/tlv_parser.h"
@@ -35,7 +35,7 @@ int CommandReadConfig::process(bool& more)
     packet.parse(reply);
     more = false;
     if (packet.response != 0) {
-        output = korvex::statusEnvelope(packet);
+        output = korvex::resultEnvelope(packet);
         return korvex3::kOk;
     }
     quint32 next = 0;
@@ -43,14 +43,11 @@ int CommandReadConfig::process(bool& more)
         TLVParser items(korvex::deviceDictionary());
         items.parse(packet.body);
         next = quint32(korvex::readLittleEndian(items.value(tag::page_start), kPageStartWidth));
-        const QByteArray piece = items.value(tag::binary);
-        if (configData.size() + piece.size() > kMaxConfigSize)
-            return korvex3::kReplyOverLimit;
-        configData.append(piece);
-        idleCycles = piece.isEmpty() ? idleCycles + 1 : 0;
+        if (const int result = transfer.take(configData, items.value(tag::binary)); result != korvex3::kOk)
+            return result;
     }
     if (next != 0) {
-        if (++pagesRead >= kMaxPages || idleCycles > kMaxIdleCycles)
+        if (++pagesRead >= kMaxPages || transfer.stalled())
             return korvex3::kReplyOverLimit;
         page = quint16(next);
         more = true;
