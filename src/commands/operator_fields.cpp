@@ -21,7 +21,7 @@ void writeOperator(RequestBuilder& b, std::initializer_list<quint16> keysWhenMis
     if (id != 0)
         b.writeNumber(tag::user_id, id);
     b.writeText(tag::user_name, name, Encoding::Cp1251);
-    b.writeText(tag::user_inn, inn, Encoding::Utf8);
+    b.writeText(tag::user_inn, inn, Encoding::AsGiven);
 }
 
 }  // namespace korvex

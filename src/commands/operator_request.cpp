@@ -10,11 +10,9 @@ namespace korvex {
 int prepareOperatorRequest(Command& command, const char* beginText, quint16 code,
                            RequestBuilder::Options options)
 {
-    RequestBuilder b(command, beginText, options);
-    if (b.isNull())
-        return b.nullResult();
-    writeOperator(b, {tag::user_name, tag::user_id}, InnAlone::DoesNotIdentify);
-    return b.finish(code);
+    return buildRequest(command, beginText, options, code, [&](RequestBuilder& b) {
+        writeOperator(b, {tag::user_name, tag::user_id}, InnAlone::DoesNotIdentify);
+    });
 }
 
 }  // namespace korvex

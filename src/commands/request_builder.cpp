@@ -143,12 +143,29 @@ const QTextCodec* RequestBuilder::codec(Encoding encoding) const
 
 int RequestBuilder::finish(quint16 code)
 {
+    if (abandoned_ != korvex3::kOk)
+        return abandoned_;
     if (!errors_.empty()) {
         command_.output = QByteArray::fromStdString(compact(errors_));
         return korvex3::kInvalidFields;
     }
     command_.request = Packet::make(code, command_.serial, payload_);
     return korvex3::kOk;
+}
+
+int buildRequest(Command& command, const char* beginText, RequestBuilder::Options options, quint16 code,
+                 const RequestFields& fields)
+{
+    RequestBuilder builder(command, beginText, options);
+    if (builder.isNull())
+        return korvex3::kNullInput;
+    fields(builder);
+    return builder.finish(code);
+}
+
+int buildRequest(Command& command, const char* beginText, quint16 code, const RequestFields& fields)
+{
+    return buildRequest(command, beginText, RequestBuilder::Options{}, code, fields);
 }
 
 int prepareEmpty(Command& command, quint16 code, const char* beginText)

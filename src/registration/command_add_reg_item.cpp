@@ -25,18 +25,16 @@ QByteArray decodedValue(const Json& input)
 
 int CommandAddRegItem::prepare()
 {
-    korvex::RequestBuilder builder(*this, "add reg item begin");
-    if (builder.isNull())
-        return builder.nullResult();
-    const unsigned long long fdTag = builder.json().get<unsigned long long>(builder.input(), tag::fd_tag, 0);
-    const QByteArray value = decodedValue(builder.input());
-    if (fdTag == 0 || fdTag > 0xFFFF || value.isEmpty() || value.size() > frame::kMaxItemValue) {
-        builder.reject(tag::fd_tag);
-        return builder.finish(kCode);
-    }
-    // The tag is the fiscal drive's own number, which the device dictionary need not know.
-    QDataStream& out = builder.stream();
-    out << quint16(fdTag) << quint16(value.size());
-    out.writeRawData(value.constData(), value.size());
-    return builder.finish(kCode);
+    return korvex::buildRequest(*this, "add reg item begin", kCode, [&](korvex::RequestBuilder& builder) {
+        const unsigned long long fdTag = builder.json().get<unsigned long long>(builder.input(), tag::fd_tag, 0);
+        const QByteArray value = decodedValue(builder.input());
+        if (fdTag == 0 || fdTag > 0xFFFF || value.isEmpty() || value.size() > frame::kMaxItemValue) {
+            builder.reject(tag::fd_tag);
+            return;
+        }
+        // The tag is the fiscal drive's own number, which the device dictionary need not know.
+        QDataStream& out = builder.stream();
+        out << quint16(fdTag) << quint16(value.size());
+        out.writeRawData(value.constData(), value.size());
+    });
 }

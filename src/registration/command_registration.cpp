@@ -12,16 +12,20 @@ constexpr quint16 kCode = 217;
 int CommandRegistration::prepare()
 {
     using korvex::Encoding;
-    korvex::RequestBuilder builder(*this, "complete registration begin");
-    if (builder.isNull())
-        return builder.nullResult();
-    // regnum, fd_serial; each taxpayer number is checked right before it is written.
-    korvex::writeMembers(builder, {{28}, {24}});
-    builder.checkInn(tag::company_inn);
-    // company_inn, taxcode, fd_mode, fd_ext_mode, agents, automat_number
-    korvex::writeMembers(builder, {{tag::company_inn}, {27}, {26}, {49}, {25}, {99, Encoding::Cp1251}});
-    builder.checkInn(tag::ofd_inn);
-    // ofd_inn, sender_email, reg_reason, reg_reason_ext
-    korvex::writeMembers(builder, {{tag::ofd_inn}, {98, Encoding::Cp1251}, {116}, {167}});
-    return builder.finish(kCode);
+    return korvex::buildRequest(*this, "complete registration begin", kCode, [&](korvex::RequestBuilder& builder) {
+        // Each taxpayer number is checked right before it is written.
+        korvex::writeMembers(builder, {{tag::regnum}, {tag::fd_serial}});
+        builder.checkInn(tag::company_inn);
+        korvex::writeMembers(builder, {{tag::company_inn},
+                                       {tag::taxcode},
+                                       {tag::fd_mode},
+                                       {tag::fd_ext_mode},
+                                       {tag::agents},
+                                       {tag::automat_number, Encoding::Cp1251}});
+        builder.checkInn(tag::ofd_inn);
+        korvex::writeMembers(builder, {{tag::ofd_inn},
+                                       {tag::sender_email, Encoding::Cp1251},
+                                       {tag::reg_reason},
+                                       {tag::reg_reason_ext}});
+    });
 }

@@ -42,8 +42,6 @@ public:
     template <typename T>
     bool toJsonValue(Json& object, quint16 tag, const T& value) const;
 
-    const TLVDictionary* dictionaryUsed() const { return dictionary; }
-
 private:
     QByteArray data;
     QMultiMap<quint16, TLVTag> tags;

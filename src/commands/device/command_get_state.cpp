@@ -7,7 +7,7 @@
 
 namespace tag = korvex::tag;
 
-using korvex::Text;
+using korvex::Encoding;
 
 int CommandGetState::prepare() { return korvex::prepareEmpty(*this, 6); }
 
@@ -16,11 +16,11 @@ Json CommandGetState::parse(const QByteArray& body)
     KORVEX_LOG("get state begin");
     return korvex::convertPayload(body, {{tag::dev_context}, {tag::fd_mode}, {tag::fd_ext_mode},
                                          {tag::taxcode}, {tag::agents}, {tag::fd_serial}, {tag::regnum},
-                                         {tag::company_name, Text::Cp1251}, {tag::company_inn},
-                                         {tag::sale_address, Text::Cp1251},
-                                         {tag::sale_location, Text::Cp1251},
-                                         {tag::ofd_name, Text::Cp1251}, {tag::ofd_inn},
-                                         {tag::fns_site, Text::Cp1251},
-                                         {tag::sender_email, Text::Cp1251}, {tag::automat_number},
+                                         {tag::company_name, Encoding::Cp1251}, {tag::company_inn},
+                                         {tag::sale_address, Encoding::Cp1251},
+                                         {tag::sale_location, Encoding::Cp1251},
+                                         {tag::ofd_name, Encoding::Cp1251}, {tag::ofd_inn},
+                                         {tag::fns_site, Encoding::Cp1251},
+                                         {tag::sender_email, Encoding::Cp1251}, {tag::automat_number},
                                          {tag::date_time}});
 }

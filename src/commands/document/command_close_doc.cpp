@@ -8,15 +8,14 @@ namespace tag = korvex::tag;
 
 int CommandCloseDoc::prepare()
 {
-    korvex::RequestBuilder b(*this, "close document begin", korvex::parsedInputLogged());
-    if (b.isNull())
-        return b.nullResult();
-
-    korvex::writeMembers(b, {{tag::cash},
-                             {tag::credit},
-                             {tag::postpay},
-                             {tag::prepay},
-                             {tag::otherpay},
-                             {tag::forbid_print}});
-    return b.finish(209);
+    return korvex::buildRequest(
+        *this, "close document begin", korvex::parsedInputLogged(), 209,
+        [&](korvex::RequestBuilder& b) {
+            korvex::writeMembers(b, {{tag::cash},
+                                     {tag::credit},
+                                     {tag::postpay},
+                                     {tag::prepay},
+                                     {tag::otherpay},
+                                     {tag::forbid_print}});
+        });
 }

@@ -19,24 +19,21 @@ constexpr std::size_t kMaxAdditionalPropsBytes = 16;
 
 int CommandOpenDoc::prepare()
 {
-    korvex::RequestBuilder b(*this, "open document begin");
-    if (b.isNull())
-        return b.nullResult();
-
-    b.require(b.member(tag::doc_kind), tag::doc_kind);
-    b.member(tag::taxcode);
-    korvex::writeOperator(b, {tag::user_id, tag::user_name, tag::user_inn}, korvex::InnAlone::Identifies);
-    korvex::writeMembers(b, {{tag::force_print},
-                             {tag::client_contact, Encoding::Cp1251}});
-    b.checkInn(tag::client_inn);
-    b.member(tag::client_inn);
-    korvex::writeMembers(b, {{tag::client_name, Encoding::Cp1251},
-                             {tag::correction_kind},
-                             {tag::correction_date},
-                             {tag::correction_document, Encoding::Cp1251},
-                             {tag::correction_description, Encoding::Cp1251}});
-    if (b.encoded(tag::additional_props, Encoding::Cp1251).size() > kMaxAdditionalPropsBytes)
-        b.reject(tag::additional_props);
-    b.member(tag::additional_props, Encoding::Cp1251);
-    return b.finish(kCode);
+    return korvex::buildRequest(*this, "open document begin", kCode, [&](korvex::RequestBuilder& b) {
+        b.require(b.member(tag::doc_kind), tag::doc_kind);
+        b.member(tag::taxcode);
+        korvex::writeOperator(b, {tag::user_id, tag::user_name, tag::user_inn}, korvex::InnAlone::Identifies);
+        korvex::writeMembers(b, {{tag::force_print},
+                                 {tag::client_contact, Encoding::Cp1251}});
+        b.checkInn(tag::client_inn);
+        b.member(tag::client_inn);
+        korvex::writeMembers(b, {{tag::client_name, Encoding::Cp1251},
+                                 {tag::correction_kind},
+                                 {tag::correction_date},
+                                 {tag::correction_document, Encoding::Cp1251},
+                                 {tag::correction_description, Encoding::Cp1251}});
+        if (b.encoded(tag::additional_props, Encoding::Cp1251).size() > kMaxAdditionalPropsBytes)
+            b.reject(tag::additional_props);
+        b.member(tag::additional_props, Encoding::Cp1251);
+    });
 }

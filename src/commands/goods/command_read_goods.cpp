@@ -8,7 +8,7 @@
 namespace tag = korvex::tag;
 
 using namespace korvex::goods;
-using korvex::Text;
+using korvex::Encoding;
 
 int CommandReadGoods::prepare()
 {
@@ -18,7 +18,7 @@ int CommandReadGoods::prepare()
 Json CommandReadGoods::parse(const QByteArray& body)
 {
     return korvex::convertRecords(body, tag::item,
-                                  {{tag::goods_id}, {tag::name, Text::Cp1251}, {tag::intcode, Text::Cp1251}, {tag::barcode},
-                                   {tag::unit, Text::Cp1251}, {tag::price}, {tag::excise}, {tag::item_attr}, {tag::item_attr_ext},
+                                  {{tag::goods_id}, {tag::name, Encoding::Cp1251}, {tag::intcode, Encoding::Cp1251}, {tag::barcode},
+                                   {tag::unit, Encoding::Cp1251}, {tag::price}, {tag::excise}, {tag::item_attr}, {tag::item_attr_ext},
                                    {tag::dept_id}, {tag::response}});
 }

@@ -32,16 +32,16 @@ struct RecordField {
 
 // The members of one record, in the order of its `item` block.
 constexpr RecordField kRecordFields[] = {
-    {tag::goods_id, Role::Required, Encoding::Utf8},
+    {tag::goods_id, Role::Required, Encoding::AsGiven},
     {tag::name, Role::Required, Encoding::Cp1251},
-    {tag::intcode, Role::Required, Encoding::Utf8},
-    {tag::barcode, Role::Text, Encoding::Utf8},
+    {tag::intcode, Role::Required, Encoding::AsGiven},
+    {tag::barcode, Role::Text, Encoding::AsGiven},
     {tag::unit, Role::Text, Encoding::Cp1251},
-    {tag::item_attr, Role::Required, Encoding::Utf8},
-    {tag::item_attr_ext, Role::Optional, Encoding::Utf8},
-    {tag::price, Role::Optional, Encoding::Utf8},
-    {tag::excise, Role::Optional, Encoding::Utf8},
-    {tag::dept_id, Role::Required, Encoding::Utf8},
+    {tag::item_attr, Role::Required, Encoding::AsGiven},
+    {tag::item_attr_ext, Role::Optional, Encoding::AsGiven},
+    {tag::price, Role::Optional, Encoding::AsGiven},
+    {tag::excise, Role::Optional, Encoding::AsGiven},
+    {tag::dept_id, Role::Required, Encoding::AsGiven},
 };
 
 const Json kNoList;
@@ -87,25 +87,25 @@ void writeRecord(RequestBuilder& request, const Json& record, QDataStream& into)
 
 int CommandWriteGoods::prepare()
 {
-    RequestBuilder request(*this, "write goods begin", korvex::withoutTaskItem());
-    if (request.isNull())
-        return request.nullResult();
-    const Json& input = request.input();
-    logInput(input);
+    return korvex::buildRequest(
+        *this, "write goods begin", korvex::withoutTaskItem(), 402,
+        [&](korvex::RequestBuilder& request) {
+            const Json& input = request.input();
+            logInput(input);
 
-    const bool hasList = request.json().contains(input, tag::list);
-    if (!hasList)
-        request.reject(tag::list);
-    const Json& list = hasList ? input.at("list") : kNoList;
-    if (!list.is_array())
-        request.reject(tag::list);
+            const bool hasList = request.json().contains(input, tag::list);
+            if (!hasList)
+                request.reject(tag::list);
+            const Json& list = hasList ? input.at("list") : kNoList;
+            if (!list.is_array())
+                request.reject(tag::list);
 
-    request.member(tag::delete_before);
-    Block items;
-    for (const Json* record : descendingById(list))
-        writeRecord(request, *record, items.stream);
-    writeBlock(request, tag::list, items, request.stream());
-    return request.finish(402);
+            request.member(tag::delete_before);
+            Block items;
+            for (const Json* record : descendingById(list))
+                writeRecord(request, *record, items.stream);
+            writeBlock(request, tag::list, items, request.stream());
+        });
 }
 
 Json CommandWriteGoods::parse(const QByteArray& body)

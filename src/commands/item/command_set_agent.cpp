@@ -15,26 +15,25 @@ constexpr int kMaxAgent = 7;
 
 int CommandSetAgent::prepare()
 {
-    korvex::RequestBuilder b(*this, "set agent begin", korvex::parsedInputLogged());
-    if (b.isNull())
-        return b.nullResult();
+    return korvex::buildRequest(
+        *this, "set agent begin", korvex::parsedInputLogged(), kCode,
+        [&](korvex::RequestBuilder& b) {
+            const int agent = b.number(tag::agent);
+            if (agent > kMaxAgent)
+                b.reject(tag::agent);
+            b.writeNumber(tag::agent, agent);
 
-    const int agent = b.number(tag::agent);
-    if (agent > kMaxAgent)
-        b.reject(tag::agent);
-    b.writeNumber(tag::agent, agent);
-
-    b.member(tag::transfer_op_addr, Encoding::Cp1251);
-    b.checkInn(tag::transfer_op_inn);
-    b.member(tag::transfer_op_inn);
-    korvex::writeMembers(b, {{tag::transfer_op_name, Encoding::Cp1251},
-                             {tag::transfer_op_phone},
-                             {tag::payment_op_phone},
-                             {tag::payment_op_action, Encoding::Cp1251},
-                             {tag::payment_reception_op_phone},
-                             {tag::provider_name, Encoding::Cp1251},
-                             {tag::provider_phone}});
-    b.checkInn(tag::provider_inn);
-    b.member(tag::provider_inn);
-    return b.finish(kCode);
+            b.member(tag::transfer_op_addr, Encoding::Cp1251);
+            b.checkInn(tag::transfer_op_inn);
+            b.member(tag::transfer_op_inn);
+            korvex::writeMembers(b, {{tag::transfer_op_name, Encoding::Cp1251},
+                                     {tag::transfer_op_phone},
+                                     {tag::payment_op_phone},
+                                     {tag::payment_op_action, Encoding::Cp1251},
+                                     {tag::payment_reception_op_phone},
+                                     {tag::provider_name, Encoding::Cp1251},
+                                     {tag::provider_phone}});
+            b.checkInn(tag::provider_inn);
+            b.member(tag::provider_inn);
+        });
 }

@@ -10,16 +10,15 @@ using korvex::Encoding;
 
 int CommandSetClientInfo::prepare()
 {
-    korvex::RequestBuilder b(*this, "set client info begin", korvex::parsedInputLogged());
-    if (b.isNull())
-        return b.nullResult();
-
-    korvex::writeMembers(b, {{tag::birth_date},
-                             {tag::citizenship},
-                             {tag::client_ident_type},
-                             {tag::client_ident_data, Encoding::Cp1251},
-                             {tag::client_address, Encoding::Cp1251},
-                             {tag::client_inn},
-                             {tag::client_name, Encoding::Cp1251}});
-    return b.finish(227);
+    return korvex::buildRequest(
+        *this, "set client info begin", korvex::parsedInputLogged(), 227,
+        [&](korvex::RequestBuilder& b) {
+            korvex::writeMembers(b, {{tag::birth_date},
+                                     {tag::citizenship},
+                                     {tag::client_ident_type},
+                                     {tag::client_ident_data, Encoding::Cp1251},
+                                     {tag::client_address, Encoding::Cp1251},
+                                     {tag::client_inn},
+                                     {tag::client_name, Encoding::Cp1251}});
+        });
 }

@@ -16,15 +16,14 @@ constexpr int kFirstFoiv = 1, kLastFoiv = 72;
 
 int CommandSetIndProps::prepare()
 {
-    korvex::RequestBuilder b(*this, "set industry props begin", korvex::parsedInputLogged());
-    if (b.isNull())
-        return b.nullResult();
-
-    const int foiv = b.number(tag::foiv_ident);
-    b.require(foiv >= kFirstFoiv && foiv <= kLastFoiv, tag::foiv_ident);
-    b.writeNumber(tag::foiv_ident, foiv);
-    korvex::writeMembers(b, {{tag::ind_prop_docdate},
-                             {tag::ind_prop_docnumber, Encoding::Cp1251},
-                             {tag::ind_prop_value, Encoding::Cp1251}});
-    return b.finish(kCode);
+    return korvex::buildRequest(
+        *this, "set industry props begin", korvex::parsedInputLogged(), kCode,
+        [&](korvex::RequestBuilder& b) {
+            const int foiv = b.number(tag::foiv_ident);
+            b.require(foiv >= kFirstFoiv && foiv <= kLastFoiv, tag::foiv_ident);
+            b.writeNumber(tag::foiv_ident, foiv);
+            korvex::writeMembers(b, {{tag::ind_prop_docdate},
+                                     {tag::ind_prop_docnumber, Encoding::Cp1251},
+                                     {tag::ind_prop_value, Encoding::Cp1251}});
+        });
 }

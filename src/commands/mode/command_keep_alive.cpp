@@ -11,9 +11,9 @@ constexpr quint16 kCode = 224;
 
 int CommandKeepAlive::prepare()
 {
-    korvex::RequestBuilder request(*this, "keep alive begin", korvex::withoutTaskItem());
-    if (request.isNull())
-        return request.nullResult();
-    request.member(tag::timeout);
-    return request.finish(kCode);
+    return korvex::buildRequest(
+        *this, "keep alive begin", korvex::withoutTaskItem(), kCode,
+        [&](korvex::RequestBuilder& request) {
+            request.member(tag::timeout);
+        });
 }

@@ -7,9 +7,9 @@ namespace tag = korvex::tag;
 
 int CommandSetDateTime::prepare()
 {
-    korvex::RequestBuilder b(*this, "set date/time begin", korvex::withoutTaskItem(korvex::parsedInputLogged()));
-    if (b.isNull())
-        return b.nullResult();
-    b.member(tag::date_time);
-    return b.finish(18);
+    return korvex::buildRequest(
+        *this, "set date/time begin", korvex::withoutTaskItem(korvex::parsedInputLogged()), 18,
+        [&](korvex::RequestBuilder& b) {
+            b.member(tag::date_time);
+        });
 }

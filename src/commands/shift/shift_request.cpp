@@ -14,16 +14,13 @@ namespace {
 int prepareShiftRequest(Command& command, const char* beginText, quint16 code,
                         std::initializer_list<quint16> keysWhenNoOperator)
 {
-    RequestBuilder b(command, beginText);
-    if (b.isNull())
-        return b.nullResult();
-
-    writeOperator(b, keysWhenNoOperator, InnAlone::DoesNotIdentify);
-    writeMembers(b, {{tag::force_print},
-                     {tag::forbid_print},
-                     {tag::opt_attr, Encoding::Cp1251}});
-    b.base64(tag::opt_data);
-    return b.finish(code);
+    return buildRequest(command, beginText, code, [&](RequestBuilder& b) {
+        writeOperator(b, keysWhenNoOperator, InnAlone::DoesNotIdentify);
+        writeMembers(b, {{tag::force_print},
+                         {tag::forbid_print},
+                         {tag::opt_attr, Encoding::Cp1251}});
+        b.base64(tag::opt_data);
+    });
 }
 
 }  // namespace korvex

@@ -10,12 +10,9 @@ namespace {
 
 int CommandPrint::prepare()
 {
-    korvex::RequestBuilder b(*this, "print begin");
-    if (b.isNull())
-        return b.nullResult();
-
-    // Unlike the text line, the text comes first and its type is optional.
-    b.require(b.member(tag::text, korvex::Encoding::Cp1251), tag::text);
-    b.member(tag::text_type);
-    return b.finish(211);
+    return korvex::buildRequest(*this, "print begin", 211, [&](korvex::RequestBuilder& b) {
+        // Unlike the text line, the text comes first and its type is optional.
+        b.require(b.member(tag::text, korvex::Encoding::Cp1251), tag::text);
+        b.member(tag::text_type);
+    });
 }

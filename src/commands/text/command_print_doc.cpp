@@ -7,10 +7,9 @@ namespace tag = korvex::tag;
 
 int CommandPrintDoc::prepare()
 {
-    korvex::RequestBuilder b(*this, "print document begin", korvex::parsedInputLogged());
-    if (b.isNull())
-        return b.nullResult();
-
-    b.member(tag::fd_number);
-    return b.finish(220);
+    return korvex::buildRequest(
+        *this, "print document begin", korvex::parsedInputLogged(), 220,
+        [&](korvex::RequestBuilder& b) {
+            b.member(tag::fd_number);
+        });
 }
