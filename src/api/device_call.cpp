@@ -13,4 +13,15 @@ int execute(int handle, const RecordCall& call, const CommandFactory& make)
     return runOnRecord(*record, *command, call);
 }
 
+RecordCall callOf(std::string_view function, quint16 timeout)
+{
+    RecordCall call;
+    call.timeout = timeout;
+    if (const CommandRow* row = commandOfFunction(function)) {
+        call.rule = row->out;
+        call.task = row->task;
+    }
+    return call;
+}
+
 }  // namespace korvex::api
