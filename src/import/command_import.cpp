@@ -2,13 +2,14 @@
 
 #include "commands/request_builder.h"
 #include "link/packet.h"
+#include "link/command_table.h"
 #include "link/envelope.h"
 #include "tlv/tags.h"
 
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCodeBegin = 404, kCodeNext = 405;
+constexpr quint16 kCodeBegin = korvex::codeOf("CommandImport"), kCodeNext = korvex::codeOf("CommandImport", 1);
 constexpr quint16 kResponseMore = 0, kResponseLast = 5;
 }  // namespace
 

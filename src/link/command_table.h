@@ -6,6 +6,7 @@
 // reader, the registration steps, the import's next piece) have no function and no tool name.
 // Class names are tokens here, so a reader that includes the command headers can expand them.
 
+#include <stdexcept>
 #include <string_view>
 
 #include "link/record_call.h"
@@ -78,6 +79,23 @@ constexpr const CommandRow* commandOfFunction(std::string_view exported)
         if (!exported.empty() && row.exported == exported)
             return &row;
     return nullptr;
+}
+
+// The code of a class's requests; `nth` picks among the distinct codes of a class that sends
+// several (the import's first and next piece). Used as a constant, a class the table lacks
+// stops the build.
+constexpr quint16 codeOf(std::string_view className, int nth = 0)
+{
+    int seen = 0;
+    quint16 last = 0;
+    for (const CommandRow& row : kCommandTable) {
+        if (row.className != className || row.code == last)
+            continue;
+        if (seen++ == nth)
+            return row.code;
+        last = row.code;
+    }
+    throw std::invalid_argument("no such command in the command table");
 }
 
 }  // namespace korvex

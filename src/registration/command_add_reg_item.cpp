@@ -1,13 +1,14 @@
 #include "registration/command_add_reg_item.h"
 
 #include "commands/request_builder.h"
+#include "link/command_table.h"
 #include "link/frame_format.h"
 #include "tlv/tags.h"
 
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = 216;
+constexpr quint16 kCode = korvex::codeOf("CommandAddRegItem");
 constexpr const char* kValueKey = "value";
 
 // The decoded value, or nothing when the member is absent, null or not a string.

@@ -1,12 +1,13 @@
 #include "registration/command_registration.h"
 
 #include "commands/member_fields.h"
+#include "link/command_table.h"
 #include "tlv/tags.h"
 
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = 217;
+constexpr quint16 kCode = korvex::codeOf("CommandRegistration");
 }  // namespace
 
 int CommandRegistration::prepare()

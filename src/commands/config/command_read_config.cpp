@@ -1,6 +1,7 @@
 #include "commands/config/command_read_config.h"
 
 #include "commands/request_builder.h"
+#include "link/command_table.h"
 #include "link/packet.h"
 #include "link/envelope.h"
 #include "tlv/byte_order.h"
@@ -10,7 +11,7 @@
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = 7;
+constexpr quint16 kCode = korvex::codeOf("CommandReadConfig");
 constexpr int kPageStartWidth = 4;  // the register may send more than the dictionary's 2 bytes
 }  // namespace
 

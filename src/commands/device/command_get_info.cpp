@@ -2,13 +2,14 @@
 
 #include "base/log.h"
 #include "commands/request_builder.h"
+#include "link/command_table.h"
 #include "tlv/reply_fields.h"
 #include "tlv/tags.h"
 
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = 1;
+constexpr quint16 kCode = korvex::codeOf("CommandGetInfo");
 }  // namespace
 
 int CommandGetInfo::prepare() { return korvex::prepareEmpty(*this, kCode); }

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "commands/request_builder.h"
+#include "link/command_table.h"
 #include "tlv/reply_fields.h"
 #include "tlv/tags.h"
 
@@ -9,7 +10,11 @@ namespace tag = korvex::tag;
 
 using korvex::Encoding;
 
-int CommandGetState::prepare() { return korvex::prepareEmpty(*this, 6); }
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandGetState");
+}  // namespace
+
+int CommandGetState::prepare() { return korvex::prepareEmpty(*this, kCode); }
 
 Json CommandGetState::parse(const QByteArray& body)
 {

@@ -2,13 +2,14 @@
 
 #include "base/log.h"
 #include "commands/builder_options.h"
+#include "link/command_table.h"
 #include "tlv/reply_fields.h"
 #include "tlv/tags.h"
 
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = 212;
+constexpr quint16 kCode = korvex::codeOf("CommandQuery");
 constexpr quint16 kCounterBlocks[] = {tag::sales, tag::sales_return, tag::sales_correction,
                                       tag::buys, tag::buys_return, tag::buys_correction};
 }  // namespace

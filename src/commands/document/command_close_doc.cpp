@@ -2,14 +2,19 @@
 
 #include "commands/builder_options.h"
 #include "commands/member_fields.h"
+#include "link/command_table.h"
 #include "tlv/tags.h"
 
 namespace tag = korvex::tag;
 
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandCloseDoc");
+}  // namespace
+
 int CommandCloseDoc::prepare()
 {
     return korvex::buildRequest(
-        *this, "close document begin", korvex::parsedInputLogged(), 209,
+        *this, "close document begin", korvex::parsedInputLogged(), kCode,
         [&](korvex::RequestBuilder& b) {
             korvex::writeMembers(b, {{tag::cash},
                                      {tag::credit},

@@ -2,6 +2,7 @@
 
 #include "commands/member_fields.h"
 #include "commands/operator_fields.h"
+#include "link/command_table.h"
 #include "tlv/tags.h"
 
 namespace tag = korvex::tag;
@@ -12,7 +13,7 @@ using tag::user_inn;
 using tag::user_name;
 
 namespace {
-constexpr quint16 kCode = 205;
+constexpr quint16 kCode = korvex::codeOf("CommandOpenDoc");
 // The register keeps at most this many bytes of the additional attribute.
 constexpr std::size_t kMaxAdditionalPropsBytes = 16;
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "commands/fiscal/document_record.h"
 #include "commands/fiscal/document_request.h"
+#include "link/command_table.h"
 #include "tlv/tags.h"
 #include "tlv/tlv_dictionary.h"
 #include "tlv/tlv_parser.h"
@@ -9,7 +10,7 @@
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = 102;
+constexpr quint16 kCode = korvex::codeOf("CommandGetFd");
 }  // namespace
 
 int CommandGetFd::prepare()

@@ -1,14 +1,19 @@
 #include "commands/fiscal/command_get_fd_state.h"
 
 #include "commands/request_builder.h"
+#include "link/command_table.h"
 #include "tlv/reply_fields.h"
 #include "tlv/tags.h"
 
 namespace tag = korvex::tag;
 
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandGetFdState");
+}  // namespace
+
 int CommandGetFdState::prepare()
 {
-    return korvex::prepareEmpty(*this, 104, "get fd state begin");
+    return korvex::prepareEmpty(*this, kCode, "get fd state begin");
 }
 
 Json CommandGetFdState::parse(const QByteArray& body)

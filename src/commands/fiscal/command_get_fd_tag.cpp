@@ -1,6 +1,7 @@
 #include "commands/fiscal/command_get_fd_tag.h"
 
 #include "commands/fiscal/document_request.h"
+#include "link/command_table.h"
 #include "tlv/tags.h"
 #include "tlv/tlv_dictionary.h"
 #include "tlv/tlv_parser.h"
@@ -8,7 +9,7 @@
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = 105;
+constexpr quint16 kCode = korvex::codeOf("CommandGetFdTag");
 }  // namespace
 
 int CommandGetFdTag::prepare()

@@ -2,6 +2,7 @@
 
 #include "commands/goods/goods_fields.h"
 #include "commands/goods/goods_selection.h"
+#include "link/command_table.h"
 #include "tlv/reply_fields.h"
 #include "tlv/tags.h"
 
@@ -10,9 +11,13 @@ namespace tag = korvex::tag;
 using namespace korvex::goods;
 using korvex::Encoding;
 
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandReadGoods");
+}  // namespace
+
 int CommandReadGoods::prepare()
 {
-    return korvex::prepareGoodsSelection(*this, "read goods begin", 401);
+    return korvex::prepareGoodsSelection(*this, "read goods begin", kCode);
 }
 
 Json CommandReadGoods::parse(const QByteArray& body)

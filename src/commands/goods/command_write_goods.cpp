@@ -7,6 +7,7 @@
 
 #include "commands/builder_options.h"
 #include "commands/goods/goods_fields.h"
+#include "link/command_table.h"
 #include "tlv/reply_fields.h"
 #include "tlv/tags.h"
 
@@ -85,10 +86,14 @@ void writeRecord(RequestBuilder& request, const Json& record, QDataStream& into)
 
 }  // namespace
 
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandWriteGoods");
+}  // namespace
+
 int CommandWriteGoods::prepare()
 {
     return korvex::buildRequest(
-        *this, "write goods begin", korvex::withoutTaskItem(), 402,
+        *this, "write goods begin", korvex::withoutTaskItem(), kCode,
         [&](korvex::RequestBuilder& request) {
             const Json& input = request.input();
             logInput(input);

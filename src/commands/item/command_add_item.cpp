@@ -4,6 +4,7 @@
 
 #include "commands/builder_options.h"
 #include "commands/member_fields.h"
+#include "link/command_table.h"
 #include "tlv/tags.h"
 
 namespace tag = korvex::tag;
@@ -11,7 +12,7 @@ namespace tag = korvex::tag;
 using korvex::Encoding;
 
 namespace {
-constexpr quint16 kCode = 206;
+constexpr quint16 kCode = korvex::codeOf("CommandAddItem");
 // Longer names are cut, not refused: the register prints at most this many bytes.
 constexpr std::size_t kMaxNameBytes = 128;
 }  // namespace

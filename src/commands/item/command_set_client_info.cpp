@@ -2,16 +2,21 @@
 
 #include "commands/builder_options.h"
 #include "commands/member_fields.h"
+#include "link/command_table.h"
 #include "tlv/tags.h"
 
 namespace tag = korvex::tag;
 
 using korvex::Encoding;
 
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandSetClientInfo");
+}  // namespace
+
 int CommandSetClientInfo::prepare()
 {
     return korvex::buildRequest(
-        *this, "set client info begin", korvex::parsedInputLogged(), 227,
+        *this, "set client info begin", korvex::parsedInputLogged(), kCode,
         [&](korvex::RequestBuilder& b) {
             korvex::writeMembers(b, {{tag::birth_date},
                                      {tag::citizenship},

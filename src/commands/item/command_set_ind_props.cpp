@@ -2,6 +2,7 @@
 
 #include "commands/builder_options.h"
 #include "commands/member_fields.h"
+#include "link/command_table.h"
 #include "tlv/tags.h"
 
 namespace tag = korvex::tag;
@@ -9,7 +10,7 @@ namespace tag = korvex::tag;
 using korvex::Encoding;
 
 namespace {
-constexpr quint16 kCode = 226;
+constexpr quint16 kCode = korvex::codeOf("CommandSetIndProps");
 // The authorities that issue industry attributes are numbered 1 to 72.
 constexpr int kFirstFoiv = 1, kLastFoiv = 72;
 }  // namespace

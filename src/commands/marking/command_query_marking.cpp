@@ -1,6 +1,7 @@
 #include "commands/marking/command_query_marking.h"
 
 #include "commands/request_builder.h"
+#include "link/command_table.h"
 #include "tlv/tags.h"
 
 namespace tag = korvex::tag;
@@ -8,7 +9,7 @@ namespace tag = korvex::tag;
 using korvex::Encoding;
 
 namespace {
-constexpr quint16 kCode = 228;
+constexpr quint16 kCode = korvex::codeOf("CommandQueryMarking");
 }  // namespace
 
 int CommandQueryMarking::prepare()

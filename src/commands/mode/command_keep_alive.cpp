@@ -1,12 +1,13 @@
 #include "commands/mode/command_keep_alive.h"
 
 #include "commands/builder_options.h"
+#include "link/command_table.h"
 #include "tlv/tags.h"
 
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = 224;
+constexpr quint16 kCode = korvex::codeOf("CommandKeepAlive");
 }  // namespace
 
 int CommandKeepAlive::prepare()

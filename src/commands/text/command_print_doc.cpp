@@ -1,14 +1,19 @@
 #include "commands/text/command_print_doc.h"
 
 #include "commands/builder_options.h"
+#include "link/command_table.h"
 #include "tlv/tags.h"
 
 namespace tag = korvex::tag;
 
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandPrintDoc");
+}  // namespace
+
 int CommandPrintDoc::prepare()
 {
     return korvex::buildRequest(
-        *this, "print document begin", korvex::parsedInputLogged(), 220,
+        *this, "print document begin", korvex::parsedInputLogged(), kCode,
         [&](korvex::RequestBuilder& b) {
             b.member(tag::fd_number);
         });
