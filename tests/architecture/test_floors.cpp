@@ -42,8 +42,9 @@ TEST(Floors, NoSourceIncludesAFloorAboveItsOwn)
             if (!std::regex_search(text, match, include))
                 continue;
             const int target = floorOf(match[1]);
-            if (target >= 0)
+            if (target >= 0) {
                 EXPECT_LE(target, own) << relative << " includes " << match[1];
+            }
         }
     }
     EXPECT_GT(files, 0);

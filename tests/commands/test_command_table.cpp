@@ -82,7 +82,7 @@ const Built kBuilt[] = {KORVEX_COMMAND_TABLE(BUILT_ROW)};
 // One input that every command with required fields accepts.
 const char* const kAcceptedByAll = R"({"user_id":1,"user_name":"A","doc_kind":1,"dept_id":1,"price":1,
     "quant":1,"intcode":"1","name":"A","text_type":1,"text":"A","fd_doc_id":1,"fd_tag":1,"value":"AQ==",
-    "mark_stamp":"A","foiv_ident":1,"fd_number":1,"timeout":1,"date_time":1,
+    "mark_stamp":"A","mark_status":1,"foiv_ident":1,"fd_number":1,"timeout":1,"date_time":1,
     "list":[{"goods_id":1,"name":"A","intcode":"1","item_attr":1,"dept_id":1}]})";
 
 TEST(CommandTable, EveryClassBuildsItsRequestWithTheRowsCode)
