@@ -1,6 +1,9 @@
 #include "command_table.h"
 
 #include <algorithm>
+#include <initializer_list>
+
+#include "link/command_table.h"
 
 namespace korvex3_cli {
 
@@ -32,32 +35,53 @@ constexpr std::string_view kSelectionKeys =
 
 constexpr std::string_view kImportKeys = "fd_doc_id    number of the fiscal document (0 when not given)";
 
-const std::vector<Subcommand> table = {
-    {"info", "korvex3_get_info", korvex3_get_info,
+// A subcommand without its name: the tool's name for a function comes from the library's
+// command table, so that the tool and the library cannot disagree about it.
+struct Row {
+    std::string_view exported;
+    DeviceFunction function;
+    std::string_view summary;
+    std::string_view keys;
+    std::string_view example;
+};
+
+std::vector<Subcommand> named(std::initializer_list<Row> rows)
+{
+    std::vector<Subcommand> named;
+    for (const Row& row : rows) {
+        const korvex::CommandRow* command = korvex::commandOfFunction(row.exported);
+        named.push_back({command ? command->tool : row.exported, row.exported, row.function, row.summary, row.keys,
+                         row.example});
+    }
+    return named;
+}
+
+const std::vector<Subcommand> table = named({
+    {"korvex3_get_info", korvex3_get_info,
      "Identity of the register: serial number, firmware version, memory, goods capacity.", "", ""},
-    {"state", "korvex3_get_state", korvex3_get_state,
+    {"korvex3_get_state", korvex3_get_state,
      "How the register is set up for fiscal work: fiscal drive, tax settings, organisation,\n"
      "clock.",
      "",
      ""},
-    {"enter", "korvex3_fremu_enter", korvex3_fremu_enter,
+    {"korvex3_fremu_enter", korvex3_fremu_enter,
      "Enter the fiscal-registrar emulation mode, in which the receipt commands work.", "", ""},
-    {"exit", "korvex3_fremu_exit", korvex3_fremu_exit, "Leave the emulation mode.", "", ""},
-    {"keep-alive", "korvex3_fremu_keep_alive", korvex3_fremu_keep_alive,
+    {"korvex3_fremu_exit", korvex3_fremu_exit, "Leave the emulation mode.", "", ""},
+    {"korvex3_fremu_keep_alive", korvex3_fremu_keep_alive,
      "Keep the emulation mode alive.", "timeout      value for the register, in its own unit", "'{\"timeout\": 60}'"},
-    {"reset", "korvex3_reset", korvex3_reset,
+    {"korvex3_reset", korvex3_reset,
      "Reset the register. Only the result code comes back, never the register's answer.", "", ""},
-    {"fremu-reset", "korvex3_fremu_reset", korvex3_fremu_reset,
+    {"korvex3_fremu_reset", korvex3_fremu_reset,
      "Reset the emulation. Only the result code comes back, never the register's answer.", "", ""},
-    {"query", "korvex3_fremu_query", korvex3_fremu_query,
+    {"korvex3_fremu_query", korvex3_fremu_query,
      "Ask about a task by its id (the task id that another command reported): the fiscal\n"
      "document it produced, the shift, the fiscal drive's flags and counters.",
      "", "3"},
-    {"open-shift", "korvex3_fremu_open_shift", korvex3_fremu_open_shift, "Open a shift.", kShiftKeys,
+    {"korvex3_fremu_open_shift", korvex3_fremu_open_shift, "Open a shift.", kShiftKeys,
      "'{\"user_id\": 1, \"user_name\": \"Ivanova\"}'"},
-    {"close-shift", "korvex3_fremu_close_shift", korvex3_fremu_close_shift, "Close the shift.", kShiftKeys,
+    {"korvex3_fremu_close_shift", korvex3_fremu_close_shift, "Close the shift.", kShiftKeys,
      "'{\"user_id\": 1}'"},
-    {"open-doc", "korvex3_fremu_open_doc", korvex3_fremu_open_doc, "Open a receipt document.",
+    {"korvex3_fremu_open_doc", korvex3_fremu_open_doc, "Open a receipt document.",
      "doc_kind     kind of document in the register's numbering (required)\n"
      "taxcode      taxation code\n"
      "user_id, user_name, user_inn   the operator (at least one)\n"
@@ -67,15 +91,15 @@ const std::vector<Subcommand> table = {
      "             basis of a correction document\n"
      "additional_props   additional attribute, at most 16 bytes in Windows-1251",
      "'{\"doc_kind\": 1, \"user_id\": 1}'"},
-    {"close-doc", "korvex3_fremu_close_doc", korvex3_fremu_close_doc,
+    {"korvex3_fremu_close_doc", korvex3_fremu_close_doc,
      "Close the open document with its payments; the register fiscalises it as a task\n"
      "(follow it with `query TASK`).",
      "cash, credit, postpay, prepay, otherpay   amounts paid, in the register's units\n"
      "forbid_print flag: do not print the document",
      "'{\"cash\": 10000}'"},
-    {"cancel-doc", "korvex3_fremu_cancel_doc", korvex3_fremu_cancel_doc, "Cancel the open document.", "",
+    {"korvex3_fremu_cancel_doc", korvex3_fremu_cancel_doc, "Cancel the open document.", "",
      ""},
-    {"add-item", "korvex3_fremu_add_item", korvex3_fremu_add_item, "Add an item to the open document.",
+    {"korvex3_fremu_add_item", korvex3_fremu_add_item, "Add an item to the open document.",
      "dept_id, tax_id   department and tax rate number (at least one)\n"
      "price, quant      price and quantity, integers in the register's units (required)\n"
      "intcode      internal code (required; may be empty)\n"
@@ -84,76 +108,76 @@ const std::vector<Subcommand> table = {
      "mark_type, gtin, mark_serial, mark_stamp, mark_status, mark_online_type,\n"
      "unit_id, country, gtd, quant_numerator, quant_denominator, timeout",
      "'{\"dept_id\": 1, \"price\": 10000, \"quant\": 1000, \"intcode\": \"A1\", \"name\": \"Tea\"}'"},
-    {"set-agent", "korvex3_fremu_set_agent", korvex3_fremu_set_agent,
+    {"korvex3_fremu_set_agent", korvex3_fremu_set_agent,
      "Agent and supplier details for the following items.",
      "agent        agent kind, 0 to 7\n"
      "transfer_op_addr, transfer_op_inn, transfer_op_name, transfer_op_phone\n"
      "payment_op_phone, payment_op_action, payment_reception_op_phone\n"
      "provider_name, provider_phone, provider_inn",
      "'{\"agent\": 1, \"provider_name\": \"Supplier\"}'"},
-    {"set-client-info", "korvex3_fremu_set_client_info", korvex3_fremu_set_client_info,
+    {"korvex3_fremu_set_client_info", korvex3_fremu_set_client_info,
      "Buyer details for the open document.",
      "birth_date, citizenship, client_ident_type, client_ident_data,\n"
      "client_address, client_inn, client_name",
      "'{\"client_name\": \"Petrov\"}'"},
-    {"set-industry-props", "korvex3_fremu_set_industry_props", korvex3_fremu_set_industry_props,
+    {"korvex3_fremu_set_industry_props", korvex3_fremu_set_industry_props,
      "Industry attribute for the open document.",
      "foiv_ident   issuing authority, 1 to 72 (required)\n"
      "ind_prop_docdate, ind_prop_docnumber, ind_prop_value",
      "'{\"foiv_ident\": 3, \"ind_prop_value\": \"x\"}'"},
-    {"query-marking", "korvex3_fremu_query_marking", korvex3_fremu_query_marking,
+    {"korvex3_fremu_query_marking", korvex3_fremu_query_marking,
      "Ask the register to check a marking code; the outcome comes with `query TASK`.",
      "mark_stamp   the marking code (required)\n"
      "mark_status  planned status of the item (required)\n"
      "quant        quantity (required)\n"
      "unit_id, quant_numerator, quant_denominator, timeout",
      "'{\"mark_stamp\": \"0104\", \"mark_status\": 1, \"quant\": 1}'"},
-    {"add-text", "korvex3_fremu_add_text", korvex3_fremu_add_text, "Add a text line to the open document.",
+    {"korvex3_fremu_add_text", korvex3_fremu_add_text, "Add a text line to the open document.",
      kTextKeys, "'{\"text_type\": 1, \"text\": \"Thank you\"}'"},
-    {"add-footer", "korvex3_fremu_add_footer", korvex3_fremu_add_footer, "Add a footer text.", kTextKeys,
+    {"korvex3_fremu_add_footer", korvex3_fremu_add_footer, "Add a footer text.", kTextKeys,
      "'{\"text_type\": 1, \"text\": \"See you\"}'"},
-    {"print", "korvex3_fremu_print", korvex3_fremu_print, "Print a text on its own.",
+    {"korvex3_fremu_print", korvex3_fremu_print, "Print a text on its own.",
      "text         the text (required)\n"
      "text_type    kind of text",
      "'{\"text\": \"Hello\"}'"},
-    {"print-doc", "korvex3_fremu_print_doc", korvex3_fremu_print_doc,
+    {"korvex3_fremu_print_doc", korvex3_fremu_print_doc,
      "Print a stored fiscal document again.", "fd_number    number of the fiscal document",
      "'{\"fd_number\": 15}'"},
-    {"get-fd", "korvex3_get_fd", korvex3_get_fd, "Read one fiscal document from the fiscal drive, decoded.",
+    {"korvex3_get_fd", korvex3_get_fd, "Read one fiscal document from the fiscal drive, decoded.",
      "fd_doc_id    number of the fiscal document (required)", "'{\"fd_doc_id\": 5}'"},
-    {"fdstate", "korvex3_get_fdstate", korvex3_get_fdstate,
+    {"korvex3_get_fdstate", korvex3_get_fdstate,
      "State of the fiscal drive: last document, shift, documents waiting for the operator.", "", ""},
-    {"fdtag", "korvex3_get_fdtag", korvex3_get_fdtag,
+    {"korvex3_get_fdtag", korvex3_get_fdtag,
      "One part of a fiscal document, as Base64.",
      "fd_doc_id    number of the fiscal document (required)\n"
      "fd_tag       the part to return (required)",
      "'{\"fd_doc_id\": 5, \"fd_tag\": 1077}'"},
-    {"read-goods", "korvex3_read_goods", korvex3_read_goods, "Read records of the goods database.",
+    {"korvex3_read_goods", korvex3_read_goods, "Read records of the goods database.",
      kSelectionKeys, "'{\"range\": {\"goods_id\": 1, \"goods_count\": 10}}'"},
-    {"write-goods", "korvex3_write_goods", korvex3_write_goods, "Store records in the goods database.",
+    {"korvex3_write_goods", korvex3_write_goods, "Store records in the goods database.",
      "list         [record, ...]; a record has goods_id, name, intcode, item_attr,\n"
      "             dept_id (required) and barcode, unit, item_attr_ext, price, excise\n"
      "delete_before   flag: empty the database first",
      "'{\"list\": [{\"goods_id\": 1, \"name\": \"Tea\", \"intcode\": \"A1\", \"item_attr\": 1, \"dept_id\": 1}]}'"},
-    {"delete-goods", "korvex3_delete_goods", korvex3_delete_goods,
+    {"korvex3_delete_goods", korvex3_delete_goods,
      "Remove records from the goods database.", kSelectionKeys, "'{\"list\": [{\"goods_id\": 1}]}'"},
-    {"report-x", "korvex3_fremu_report_x", korvex3_fremu_report_x, "Print the X-report.", "", ""},
-    {"report-xe", "korvex3_fremu_report_xe", korvex3_fremu_report_xe,
+    {"korvex3_fremu_report_x", korvex3_fremu_report_x, "Print the X-report.", "", ""},
+    {"korvex3_fremu_report_xe", korvex3_fremu_report_xe,
      "Print the X-report on behalf of an operator.", kOperatorKeys, "'{\"user_id\": 1}'"},
-    {"report-state", "korvex3_fremu_report_state", korvex3_fremu_report_state,
+    {"korvex3_fremu_report_state", korvex3_fremu_report_state,
      "Print the report on the current state of settlements.", "", ""},
-    {"get-money", "korvex3_fremu_get_money", korvex3_fremu_get_money, "Cash total of the current shift.", "",
+    {"korvex3_fremu_get_money", korvex3_fremu_get_money, "Cash total of the current shift.", "",
      ""},
-    {"close-archive", "korvex3_fremu_close_archive", korvex3_fremu_close_archive,
+    {"korvex3_fremu_close_archive", korvex3_fremu_close_archive,
      "Close the fiscal archive of the fiscal drive. Cannot be undone.", kOperatorKeys, "'{\"user_id\": 1}'"},
-    {"set-datetime", "korvex3_set_datetime", korvex3_set_datetime, "Set the register's clock.",
+    {"korvex3_set_datetime", korvex3_set_datetime, "Set the register's clock.",
      "date_time    the new time, as the register counts it", "'{\"date_time\": 1718000000}'"},
-    {"import-doc", "korvex3_import_doc", korvex3_import_doc,
+    {"korvex3_import_doc", korvex3_import_doc,
      "Fetch one fiscal document in the fiscal drive's own format, in pieces, as JSON.", kImportKeys,
      "'{\"fd_doc_id\": 5}'"},
-    {"import-doc2", "korvex3_import_doc2", korvex3_import_doc2,
+    {"korvex3_import_doc2", korvex3_import_doc2,
      "As import-doc, with texts written as \\uXXXX escapes.", kImportKeys, "'{\"fd_doc_id\": 5}'"},
-    {"register", "korvex3_fremu_registration", korvex3_fremu_registration,
+    {"korvex3_fremu_registration", korvex3_fremu_registration,
      "Register the register with the tax authority: opens a registration, sends each long\n"
      "attribute, completes it; every step is followed until the register has done it.\n"
      "Result 0 alone does not mean success: read the response.",
@@ -161,7 +185,7 @@ const std::vector<Subcommand> table = {
      "regnum, fd_serial, company_inn, taxcode, fd_mode, fd_ext_mode, agents,\n"
      "automat_number, ofd_inn, sender_email, reg_reason, reg_reason_ext",
      "@registration.json"},
-};
+});
 
 }  // namespace
 

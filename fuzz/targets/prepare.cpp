@@ -39,6 +39,7 @@
 #include "commands/text/command_print_doc.h"
 #include "fuzz_input.h"
 #include "import/command_import.h"
+#include "link/command_table.h"
 #include "link/packet.h"
 #include "registration/command_add_reg_item.h"
 #include "registration/command_begin_registration.h"
@@ -46,29 +47,28 @@
 
 namespace {
 
-using fuzz::make;
+template <typename C>
+std::unique_ptr<Command> makeCommand(std::uint16_t argument)
+{
+    return fuzz::make<C>(argument);
+}
 
-std::unique_ptr<Command> makeImport(std::uint16_t) { return std::make_unique<CommandImport>("127.0.0.1", 1, "0123456789", false); }
-std::unique_ptr<Command> makeReadConfig(std::uint16_t page)
+template <>
+std::unique_ptr<Command> makeCommand<CommandImport>(std::uint16_t)
+{
+    return std::make_unique<CommandImport>("127.0.0.1", 1, "0123456789", false);
+}
+
+template <>
+std::unique_ptr<Command> makeCommand<CommandReadConfig>(std::uint16_t page)
 {
     return std::make_unique<CommandReadConfig>("127.0.0.1", 1, "0123456789", page);
 }
 
-const fuzz::CommandMaker kCommands[] = {
-    {1, make<CommandGetInfo>},           {6, make<CommandGetState>},          {7, makeReadConfig},
-    {15, make<CommandReset>},            {18, make<CommandSetDateTime>},      {102, make<CommandGetFd>},
-    {104, make<CommandGetFdState>},      {105, make<CommandGetFdTag>},        {201, make<CommandEnter>},
-    {202, make<CommandExit>},            {203, make<CommandOpenShift>},       {204, make<CommandCloseShift>},
-    {205, make<CommandOpenDoc>},         {206, make<CommandAddItem>},         {207, make<CommandCancelDoc>},
-    {208, make<CommandReportX>},         {209, make<CommandCloseDoc>},        {210, make<CommandGetMoney>},
-    {211, make<CommandPrint>},           {212, make<CommandQuery>},           {213, make<CommandSetAgent>},
-    {214, make<CommandReportState>},     {215, make<CommandBeginRegistration>}, {216, make<CommandAddRegItem>},
-    {217, make<CommandRegistration>},    {218, make<CommandAddText>},         {219, make<CommandCloseArchive>},
-    {220, make<CommandPrintDoc>},        {223, make<CommandFremuReset>},      {224, make<CommandKeepAlive>},
-    {225, make<CommandAddFooter>},       {226, make<CommandSetIndProps>},     {227, make<CommandSetClientInfo>},
-    {228, make<CommandQueryMarking>},    {401, make<CommandReadGoods>},       {402, make<CommandWriteGoods>},
-    {403, make<CommandDeleteGoods>},     {404, makeImport},
-};
+// Every row of the library's command table, in its order.
+#define FUZZ_COMMAND_MAKER(code, Class, exported, tool, out, task) {code, makeCommand<Class>},
+const fuzz::CommandMaker kCommands[] = {KORVEX_COMMAND_TABLE(FUZZ_COMMAND_MAKER)};
+#undef FUZZ_COMMAND_MAKER
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 
 #include <QUrl>
 
-#include "api/connection_info.h"
+#include "base/connection_info.h"
 
 namespace korvex::api {
 

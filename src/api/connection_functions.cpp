@@ -58,6 +58,6 @@ KORVEX3_API int korvex3_free_texts(int handle)
     const auto record = korvex::connections::find(handle);
     if (!record)
         return korvex3::kNoHandle;
-    korvex::api::freeTexts(record->strings);
+    korvex::freeTexts(record->strings);
     return korvex3::kOk;
 }

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "api/connection_info.h"
+#include "base/connection_info.h"
 
 namespace korvex::connections {
 

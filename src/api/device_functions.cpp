@@ -10,41 +10,46 @@
 #include "commands/mode/command_reset.h"
 #include "korvex3/korvex3.h"
 
-using korvex::api::Out;
 using korvex::api::plain;
 using korvex::api::silent;
 using korvex::api::withTask;
 
 KORVEX3_API int korvex3_get_info(int handle, korvex3_u16 timeout, const char*& out)
 {
-    return plain<CommandGetInfo>(handle, timeout, nullptr, out, Out::S);
+    return plain<CommandGetInfo>(__func__, handle, timeout, nullptr, out);
 }
 
 KORVEX3_API int korvex3_get_state(int handle, korvex3_u16 timeout, const char*& out)
 {
-    return plain<CommandGetState>(handle, timeout, nullptr, out, Out::S);
+    return plain<CommandGetState>(__func__, handle, timeout, nullptr, out);
 }
 
 KORVEX3_API int korvex3_fremu_enter(int handle, korvex3_u16 timeout, const char*& out)
 {
-    return plain<CommandEnter>(handle, timeout, nullptr, out, Out::S);
+    return plain<CommandEnter>(__func__, handle, timeout, nullptr, out);
 }
 
 KORVEX3_API int korvex3_fremu_exit(int handle, korvex3_u16 timeout, const char*& out)
 {
-    return plain<CommandExit>(handle, timeout, nullptr, out, Out::S);
+    return plain<CommandExit>(__func__, handle, timeout, nullptr, out);
 }
 
 KORVEX3_API int korvex3_fremu_keep_alive(int handle, korvex3_u16 timeout, const char* json, const char*& out)
 {
-    return plain<CommandKeepAlive>(handle, timeout, json, out, Out::S);
+    return plain<CommandKeepAlive>(__func__, handle, timeout, json, out);
 }
 
-KORVEX3_API int korvex3_reset(int handle, korvex3_u16 timeout) { return silent<CommandReset>(handle, timeout); }
+KORVEX3_API int korvex3_reset(int handle, korvex3_u16 timeout)
+{
+    return silent<CommandReset>(__func__, handle, timeout);
+}
 
-KORVEX3_API int korvex3_fremu_reset(int handle, korvex3_u16 timeout) { return silent<CommandFremuReset>(handle, timeout); }
+KORVEX3_API int korvex3_fremu_reset(int handle, korvex3_u16 timeout)
+{
+    return silent<CommandFremuReset>(__func__, handle, timeout);
+}
 
 KORVEX3_API int korvex3_fremu_query(int handle, korvex3_u16 timeout, korvex3_u32 task, const char*& out)
 {
-    return withTask<CommandQuery>(handle, timeout, task, out);
+    return withTask<CommandQuery>(__func__, handle, timeout, task, out);
 }

@@ -3,9 +3,9 @@
 
 #include <QDir>
 
-#include "api/identity.h"
-#include "api/log.h"
 #include "api/log_file.h"
+#include "base/identity.h"
+#include "base/log.h"
 #include "korvex3/korvex3.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The log for hosts that are not C++: its level and its file, without spdlog's headers.
-#include "api/log.h"
+#include "base/log.h"
 #include "api/log_file.h"
 #include "korvex3/korvex3.h"
 

@@ -17,74 +17,73 @@
 #include "korvex3/korvex3.h"
 
 using korvex::api::counted;
-using korvex::api::Out;
 
 KORVEX3_API int korvex3_fremu_open_shift(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out)
 {
-    return counted<CommandOpenShift>(handle, timeout, taskId, json, out, Out::TR);
+    return counted<CommandOpenShift>(__func__, handle, timeout, taskId, json, out);
 }
 
 KORVEX3_API int korvex3_fremu_close_shift(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out)
 {
-    return counted<CommandCloseShift>(handle, timeout, taskId, json, out, Out::T);
+    return counted<CommandCloseShift>(__func__, handle, timeout, taskId, json, out);
 }
 
 KORVEX3_API int korvex3_fremu_open_doc(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out)
 {
-    return counted<CommandOpenDoc>(handle, timeout, taskId, json, out, Out::T);
+    return counted<CommandOpenDoc>(__func__, handle, timeout, taskId, json, out);
 }
 
 KORVEX3_API int korvex3_fremu_close_doc(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out)
 {
-    return counted<CommandCloseDoc>(handle, timeout, taskId, json, out, Out::S);
+    return counted<CommandCloseDoc>(__func__, handle, timeout, taskId, json, out);
 }
 
 KORVEX3_API int korvex3_fremu_cancel_doc(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char*& out)
 {
-    return counted<CommandCancelDoc>(handle, timeout, taskId, nullptr, out, Out::S);
+    return counted<CommandCancelDoc>(__func__, handle, timeout, taskId, nullptr, out);
 }
 
 KORVEX3_API int korvex3_fremu_add_item(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out)
 {
-    return counted<CommandAddItem>(handle, timeout, taskId, json, out, Out::T);
+    return counted<CommandAddItem>(__func__, handle, timeout, taskId, json, out);
 }
 
 KORVEX3_API int korvex3_fremu_set_agent(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out)
 {
-    return counted<CommandSetAgent>(handle, timeout, taskId, json, out, Out::T);
+    return counted<CommandSetAgent>(__func__, handle, timeout, taskId, json, out);
 }
 
 KORVEX3_API int korvex3_fremu_set_client_info(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out)
 {
-    return counted<CommandSetClientInfo>(handle, timeout, taskId, json, out, Out::T);
+    return counted<CommandSetClientInfo>(__func__, handle, timeout, taskId, json, out);
 }
 
 KORVEX3_API int korvex3_fremu_set_industry_props(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out)
 {
-    return counted<CommandSetIndProps>(handle, timeout, taskId, json, out, Out::T);
+    return counted<CommandSetIndProps>(__func__, handle, timeout, taskId, json, out);
 }
 
 KORVEX3_API int korvex3_fremu_query_marking(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out)
 {
-    return counted<CommandQueryMarking>(handle, timeout, taskId, json, out, Out::S);
+    return counted<CommandQueryMarking>(__func__, handle, timeout, taskId, json, out);
 }
 
 KORVEX3_API int korvex3_fremu_add_text(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out)
 {
-    return counted<CommandAddText>(handle, timeout, taskId, json, out, Out::T);
+    return counted<CommandAddText>(__func__, handle, timeout, taskId, json, out);
 }
 
 KORVEX3_API int korvex3_fremu_add_footer(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out)
 {
-    return counted<CommandAddFooter>(handle, timeout, taskId, json, out, Out::T);
+    return counted<CommandAddFooter>(__func__, handle, timeout, taskId, json, out);
 }
 
 KORVEX3_API int korvex3_fremu_print(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out)
 {
-    return counted<CommandPrint>(handle, timeout, taskId, json, out, Out::T);
+    return counted<CommandPrint>(__func__, handle, timeout, taskId, json, out);
 }
 
 KORVEX3_API int korvex3_fremu_print_doc(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out)
 {
-    return counted<CommandPrintDoc>(handle, timeout, taskId, json, out, Out::S);
+    return counted<CommandPrintDoc>(__func__, handle, timeout, taskId, json, out);
 }

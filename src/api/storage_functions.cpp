@@ -8,35 +8,34 @@
 #include "commands/goods/command_write_goods.h"
 #include "korvex3/korvex3.h"
 
-using korvex::api::Out;
 using korvex::api::plain;
 
 KORVEX3_API int korvex3_get_fd(int handle, korvex3_u16 timeout, const char* json, const char*& out)
 {
-    return plain<CommandGetFd>(handle, timeout, json, out, Out::T);
+    return plain<CommandGetFd>(__func__, handle, timeout, json, out);
 }
 
 KORVEX3_API int korvex3_get_fdstate(int handle, korvex3_u16 timeout, const char*& out)
 {
-    return plain<CommandGetFdState>(handle, timeout, nullptr, out, Out::S);
+    return plain<CommandGetFdState>(__func__, handle, timeout, nullptr, out);
 }
 
 KORVEX3_API int korvex3_get_fdtag(int handle, korvex3_u16 timeout, const char* json, const char*& out)
 {
-    return plain<CommandGetFdTag>(handle, timeout, json, out, Out::T);
+    return plain<CommandGetFdTag>(__func__, handle, timeout, json, out);
 }
 
 KORVEX3_API int korvex3_read_goods(int handle, korvex3_u16 timeout, const char* json, const char*& out)
 {
-    return plain<CommandReadGoods>(handle, timeout, json, out, Out::T);
+    return plain<CommandReadGoods>(__func__, handle, timeout, json, out);
 }
 
 KORVEX3_API int korvex3_write_goods(int handle, korvex3_u16 timeout, const char* json, const char*& out)
 {
-    return plain<CommandWriteGoods>(handle, timeout, json, out, Out::T);
+    return plain<CommandWriteGoods>(__func__, handle, timeout, json, out);
 }
 
 KORVEX3_API int korvex3_delete_goods(int handle, korvex3_u16 timeout, const char* json, const char*& out)
 {
-    return plain<CommandDeleteGoods>(handle, timeout, json, out, Out::T);
+    return plain<CommandDeleteGoods>(__func__, handle, timeout, json, out);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Plain optional members written in table order, for the runs of fields that are neither
-// checked nor combined: writeMembers(b, {{62}, {140}, {152, Encoding::Cp1251}}).
+// checked nor combined: writeMembers(b, {{tag::force_print}, {tag::opt_attr, Encoding::Cp1251}}).
 
 #include <initializer_list>
 
@@ -10,7 +10,7 @@ namespace korvex {
 
 struct MemberField {
     quint16 tag;
-    Encoding encoding = Encoding::Utf8;  // only text tags look at it
+    Encoding encoding = Encoding::AsGiven;  // only text tags look at it
 };
 
 inline void writeMembers(RequestBuilder& b, std::initializer_list<MemberField> fields)

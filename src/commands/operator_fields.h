@@ -4,17 +4,13 @@
 // the archive closing send this block; they differ only in what counts as an operator and in
 // the order in which the missing keys are reported.
 //
-//   writeOperator(b, {kTagUserId, kTagUserName}, InnAlone::DoesNotIdentify);
+//   writeOperator(b, {tag::user_id, tag::user_name}, InnAlone::DoesNotIdentify);
 
 #include <initializer_list>
 
 #include "commands/request_builder.h"
 
 namespace korvex {
-
-inline constexpr quint16 kTagUserId = 13;
-inline constexpr quint16 kTagUserName = 50;
-inline constexpr quint16 kTagUserInn = 52;
 
 // Whether a user_inn given on its own names the operator.
 enum class InnAlone { Identifies, DoesNotIdentify };

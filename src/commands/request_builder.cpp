@@ -2,17 +2,19 @@
 
 #include <QTextCodec>
 
-#include "api/log.h"
+#include "base/log.h"
 #include "link/packet.h"
 #include "tlv/codecs.h"
 #include "tlv/inn.h"
+#include "tlv/tags.h"
 #include "tlv/tlv_dictionary.h"
+
+namespace tag = korvex::tag;
 
 namespace korvex {
 
 namespace {
 
-constexpr quint16 kTaskIdTag = 53;
 
 // Bracket depth outside strings. Exact for well-formed JSON; for anything else the parser
 // refuses the text anyway, so a miscount there changes nothing.
@@ -72,7 +74,7 @@ RequestBuilder::RequestBuilder(Command& command, const char* beginText, Options 
     }
     stream_.setByteOrder(QDataStream::LittleEndian);
     if (options.taskItem && command_.taskId != 0)
-        parser_.toStream<unsigned long long>(command_.taskId, kTaskIdTag, stream_);
+        parser_.toStream<unsigned long long>(command_.taskId, tag::task_id, stream_);
 }
 
 bool RequestBuilder::member(quint16 tag, Encoding encoding) { return member(input_, tag, stream_, encoding); }
@@ -141,12 +143,29 @@ const QTextCodec* RequestBuilder::codec(Encoding encoding) const
 
 int RequestBuilder::finish(quint16 code)
 {
+    if (abandoned_ != korvex3::kOk)
+        return abandoned_;
     if (!errors_.empty()) {
         command_.output = QByteArray::fromStdString(compact(errors_));
         return korvex3::kInvalidFields;
     }
     command_.request = Packet::make(code, command_.serial, payload_);
     return korvex3::kOk;
+}
+
+int buildRequest(Command& command, const char* beginText, RequestBuilder::Options options, quint16 code,
+                 const RequestFields& fields)
+{
+    RequestBuilder builder(command, beginText, options);
+    if (builder.isNull())
+        return korvex3::kNullInput;
+    fields(builder);
+    return builder.finish(code);
+}
+
+int buildRequest(Command& command, const char* beginText, quint16 code, const RequestFields& fields)
+{
+    return buildRequest(command, beginText, RequestBuilder::Options{}, code, fields);
 }
 
 int prepareEmpty(Command& command, quint16 code, const char* beginText)

@@ -1,30 +1,28 @@
 #pragma once
 // Turns a command's JSON input into one request frame, the way every command with input does:
-// reset, announce, parse, refuse null (-9), start the payload with the task item, then the
-// command reads, checks and writes its fields in wire order, and finish() either frames the
-// request (0) or puts the refused keys into `output` as a compact JSON array (-8).
+// reset, announce, parse, refuse null (-9, nothing sent), start the payload with the task item,
+// then the command reads, checks and writes its fields in wire order, and the request is either
+// framed (0) or refused with the keys of the refused fields in `output` as a JSON array (-8).
 //
-//   RequestBuilder b(*this, "open shift begin");
-//   if (b.isNull()) return b.nullResult();
-//   const int userId = b.number(kUserId);
-//   ...
-//   return b.finish(203);
+//   return buildRequest(*this, "open shift begin", 203, [&](RequestBuilder& b) {
+//       b.require(b.member(tag::user_id), tag::user_id);
+//       ...
+//   });
 
+#include <functional>
 #include <string>
 
 #include <QByteArray>
 #include <QDataStream>
 
 #include "link/command.h"
+#include "tlv/codecs.h"
 #include "tlv/json.h"
 #include "tlv/json_parser.h"
 
 class QTextCodec;
 
 namespace korvex {
-
-// How a text field goes out: as the UTF-8 bytes of the JSON string, or in Windows-1251.
-enum class Encoding { Utf8, Cp1251 };
 
 // Input nested deeper than this counts as text that does not parse.
 inline constexpr int kMaxInputDepth = 64;
@@ -46,14 +44,13 @@ public:
     RequestBuilder(Command& command, const char* beginText, Options options);
     RequestBuilder(Command& command, const char* beginText) : RequestBuilder(command, beginText, Options{}) {}
 
-    // The input was the JSON value null: the command returns nullResult() (-9) at once.
+    // The input was the JSON value null.
     bool isNull() const { return input_.is_null(); }
-    int nullResult() const { return korvex3::kNullInput; }
     const Json& input() const { return input_; }
 
     // Kind "member": the JSON member written by its type; false when not given.
-    bool member(quint16 tag, Encoding encoding = Encoding::Utf8);
-    bool member(const Json& object, quint16 tag, QDataStream& into, Encoding encoding = Encoding::Utf8);
+    bool member(quint16 tag, Encoding encoding = Encoding::AsGiven);
+    bool member(const Json& object, quint16 tag, QDataStream& into, Encoding encoding = Encoding::AsGiven);
     // Readers: text (empty when not given), encoded text, int and 64-bit numbers (0 when not given).
     std::string text(quint16 tag) const;
     std::string encoded(quint16 tag, Encoding encoding) const;
@@ -80,7 +77,11 @@ public:
     const JsonParser& json() const { return parser_; }
     const QTextCodec* codec(Encoding encoding) const;
 
-    // Frames the request with `code` (0), or sets `output` to the error list (-8).
+    // Refuses the request with `result` and no output, whatever the fields say.
+    void abandon(int result) { abandoned_ = result; }
+
+    // Frames the request with `code` (0), or sets `output` to the error list (-8), or returns
+    // the result given to abandon().
     int finish(quint16 code);
 
 private:
@@ -91,7 +92,16 @@ private:
     QDataStream stream_;
     JsonParser parser_;
     const QTextCodec* cp1251_;
+    int abandoned_ = korvex3::kOk;
 };
+
+using RequestFields = std::function<void(RequestBuilder&)>;
+
+// The whole request of a command with input: -9 for the input null (fields never run), else
+// `fields` on a fresh builder and then finish(code).
+int buildRequest(Command& command, const char* beginText, RequestBuilder::Options options, quint16 code,
+                 const RequestFields& fields);
+int buildRequest(Command& command, const char* beginText, quint16 code, const RequestFields& fields);
 
 // Commands without input or task item: a request without payload. beginText as for
 // RequestBuilder. Returns 0.

@@ -2,11 +2,14 @@
 
 #include "commands/request_builder.h"
 #include "link/packet.h"
-#include "link/status_envelope.h"
+#include "link/command_table.h"
+#include "link/envelope.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCodeBegin = 404, kCodeNext = 405;
-constexpr quint16 kTagDocId = 20;
+constexpr quint16 kCodeBegin = korvex::codeOf("CommandImport"), kCodeNext = korvex::codeOf("CommandImport", 1);
 constexpr quint16 kResponseMore = 0, kResponseLast = 5;
 }  // namespace
 
@@ -27,7 +30,7 @@ int CommandImport::prepare()
 int CommandImport::prepareBeginImport()
 {
     documentBuffer.clear();
-    idleCycles = 0;
+    transfer.restart();
     // An empty text means "document 0"; anything else must be a JSON value other than null.
     korvex::RequestBuilder::Options options;
     options.taskItem = false;
@@ -35,7 +38,7 @@ int CommandImport::prepareBeginImport()
     korvex::RequestBuilder builder(*this, "import doc begin", options);
     if (builder.isNull() || builder.input().is_discarded())
         return korvex3::kInvalidFields;
-    builder.writeNumber64(kTagDocId, builder.number64(kTagDocId));
+    builder.writeNumber64(tag::fd_doc_id, builder.number64(tag::fd_doc_id));
     const int result = builder.finish(kCodeBegin);
     if (result == korvex3::kOk)
         stage = 1;
@@ -49,13 +52,11 @@ int CommandImport::process(bool& more)
     more = false;
     const bool piece = packet.response == kResponseMore || packet.response == kResponseLast;
     if (piece) {
-        documentBuffer.append(packet.body);
-        if (documentBuffer.size() > kMaxDocumentSize)
-            return korvex3::kReplyOverLimit;
+        if (const int result = transfer.take(documentBuffer, packet.body); result != korvex3::kOk)
+            return result;
     }
     if (packet.response == kResponseMore) {
-        idleCycles = packet.body.isEmpty() ? idleCycles + 1 : 0;
-        if (idleCycles > kMaxIdleCycles)
+        if (transfer.stalled())
             return korvex3::kReplyOverLimit;
         more = true;
         return korvex3::kOk;
@@ -63,6 +64,6 @@ int CommandImport::process(bool& more)
     if (packet.response == kResponseLast && !documentBuffer.isEmpty())
         composeDocument();
     else
-        output = korvex::statusEnvelope(packet);
+        output = korvex::resultEnvelope(packet);
     return korvex3::kOk;
 }

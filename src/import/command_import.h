@@ -5,6 +5,7 @@
 // the register's refusal and is handed out as {"extended":n,"response":n}.
 
 #include "link/command.h"
+#include "link/paged_transfer.h"
 
 class KORVEX3_EXPORT CommandImport : public Command {
 public:
@@ -31,5 +32,5 @@ public:
 
 private:
     int prepareBeginImport();
-    int idleCycles = 0;
+    korvex::PagedTransfer transfer{kMaxDocumentSize, kMaxIdleCycles};
 };

@@ -1,9 +1,13 @@
 // The fiscal drive's document tags onto the device vocabulary, one table row per member.
-#include "api/log.h"
+#include "base/log.h"
 #include "import/command_import.h"
 #include "import/document_values.h"
+#include "link/envelope.h"
 #include "tlv/byte_order.h"
+#include "tlv/tags.h"
 #include "tlv/tlv_parser.h"
+
+namespace tag = korvex::tag;
 
 namespace {
 
@@ -18,39 +22,38 @@ struct Rule {
 using C = Conversion;
 
 constexpr Rule kDocumentRules[] = {
-    {1041, 24, C::Bytes},   // fd_serial
-    {1048, 91, C::Text},    // company_name
-    {1018, 92, C::Bytes},   // company_inn
-    {1012, 58, C::U32},     // fd_date
-    {1077, 60, C::Sign},    // fd_sign
-    {1038, 43, C::U32},     // shift_id
-    {1054, 14, C::U8},      // doc_kind
-    {1020, 110, C::Amount}, // check_total
-    {1021, 50, C::Text},    // user_name
-    {1031, 31, C::Amount},  // cash
-    {1081, 32, C::Amount},  // credit
-    {1215, 34, C::Amount},  // prepay
-    {1216, 33, C::Amount},  // postpay
-    {1217, 35, C::Amount},  // otherpay
-    {1055, 27, C::U8},      // taxcode
-    {1228, 63, C::Bytes},   // client_inn
-    {1227, 64, C::Text},    // client_name
+    {1041, tag::fd_serial, C::Bytes},
+    {1048, tag::company_name, C::Text},
+    {1018, tag::company_inn, C::Bytes},
+    {1012, tag::fd_date, C::U32},
+    {1077, tag::fd_sign, C::Sign},
+    {1038, tag::shift_id, C::U32},
+    {1054, tag::doc_kind, C::U8},
+    {1020, tag::check_total, C::Amount},
+    {1021, tag::user_name, C::Text},
+    {1031, tag::cash, C::Amount},
+    {1081, tag::credit, C::Amount},
+    {1215, tag::prepay, C::Amount},
+    {1216, tag::postpay, C::Amount},
+    {1217, tag::otherpay, C::Amount},
+    {1055, tag::taxcode, C::U8},
+    {1228, tag::client_inn, C::Bytes},
+    {1227, tag::client_name, C::Text},
 };
 
 constexpr Rule kPositionRules[] = {
-    {1030, 41, C::Text},      // name
-    {1079, 37, C::Amount},    // price
-    {1023, 38, C::Quantity},  // quant
-    {1199, 51, C::TaxCode},   // tax_id
-    {1200, 117, C::Amount},   // tax_value
-    {1214, 77, C::U8},        // payment_method
-    {1212, 118, C::U8},       // item_attr
-    {1162, 126, C::Base64},   // mark_stamp
-    {1197, 134, C::Text},     // unit
+    {1030, tag::name, C::Text},
+    {1079, tag::price, C::Amount},
+    {1023, tag::quant, C::Quantity},
+    {1199, tag::tax_id, C::TaxCode},
+    {1200, tag::tax_value, C::Amount},
+    {1214, tag::payment_method, C::U8},
+    {1212, tag::item_attr, C::U8},
+    {1162, tag::mark_stamp, C::Base64},
+    {1197, tag::unit, C::Text},
 };
 
 constexpr quint16 kTagPosition = 1059;
-constexpr quint16 kDeviceTagDocType = 19, kDeviceTagList = 132;
 
 void convert(const TLVParser& items, const Rule& rule, bool escaped, Json& object)
 {
@@ -95,16 +98,16 @@ void CommandImport::composeDocument()
     items.parse(documentBuffer.mid(kHeaderSize, length));
 
     Json document = convertAll(items, kDocumentRules, escapedText);
-    items.toJsonValue(document, kDeviceTagDocType, type);
+    items.toJsonValue(document, tag::fd_doc_type, type);
     Json positions;  // stays null for a document without positions
     TLVParser position(dictionary);
     for (const QByteArray& block : items.values(kTagPosition)) {
         position.parse(block);
         positions.push_back(convertAll(position, kPositionRules, escapedText));
     }
-    document[dictionary->name(kDeviceTagList)] = positions;
+    document[dictionary->name(tag::list)] = positions;
 
-    const Json result = {{"data", document}, {"extended", 0}, {"response", 0}};
+    const Json result = korvex::envelopeObject(0, 0, &document);
     output = QByteArray::fromStdString(korvex::compact(result));
     KORVEX_LOG("{}", result.dump(1, ' ', false, Json::error_handler_t::replace));
 }

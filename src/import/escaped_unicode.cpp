@@ -1,6 +1,6 @@
 #include "import/escaped_unicode.h"
 
-#include "api/log.h"
+#include "base/log.h"
 
 std::string EscapedUnicodeString(const QString& text)
 {

@@ -6,6 +6,6 @@
 
 #include <QString>
 
-#include "api/export.h"
+#include "base/export.h"
 
 KORVEX3_EXPORT std::string EscapedUnicodeString(const QString& text);

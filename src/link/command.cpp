@@ -1,31 +1,23 @@
 #include "link/command.h"
 
-#include <QElapsedTimer>
 #include <QTcpSocket>
 
-#include "api/log.h"
-#include "link/frame_format.h"
-#include "link/host_addresses.h"
+#include "base/log.h"
+#include "link/envelope.h"
+#include "link/exchange.h"
 #include "link/packet.h"
-#include "tlv/tlv_dictionary.h"
 
 namespace {
 
-// Tries the host's addresses in turn, all within the one connect time-out.
-bool connectSocket(QTcpSocket& socket, const QString& host, quint16 port)
+// The result envelope of one whole reply frame; the frame is taken apart here, once.
+QByteArray envelopeOf(Command& command, const QByteArray& frameBytes)
 {
-    QElapsedTimer clock;
-    clock.start();
-    for (const QHostAddress& address : korvex::hostAddresses(host)) {
-        const qint64 left = Command::kConnectTimeoutMs - clock.elapsed();
-        if (left <= 0)
-            break;
-        socket.connectToHost(address, port, QIODevice::ReadWrite);
-        if (socket.waitForConnected(int(left)))
-            return true;
-        socket.abort();
-    }
-    return false;
+    Packet packet;
+    packet.parse(frameBytes);
+    if (packet.body.isEmpty())
+        return korvex::resultEnvelope(packet);
+    const Json data = command.parse(packet.body);
+    return korvex::resultEnvelope(packet, &data);
 }
 
 }  // namespace
@@ -43,7 +35,7 @@ int Command::run(quint16 timeout, quint32 taskId_, const QByteArray& input_)
     taskId = taskId_;
     delete socket;
     socket = new QTcpSocket();
-    if (!connectSocket(*socket, host, port))
+    if (!korvex::exchange::connect(*socket, host, port, kConnectTimeoutMs))
         return korvex3::kNoConnection;
 
     int result = korvex3::kOk;
@@ -71,61 +63,19 @@ int Command::prepare()
 int Command::send()
 {
     // An empty request is a frame that Packet::make refused to build; nothing goes out.
-    const qint64 written = request.isEmpty() ? -1 : socket->write(request);
+    const qint64 written = request.isEmpty() ? -1 : korvex::exchange::write(*socket, request);
     KORVEX_LOG("sent {} bytes", written);
     if (written != request.size())
         return korvex3::kNotSent;
-    socket->flush();
     sent = true;
     return korvex3::kOk;
 }
 
-int Command::read(quint16 timeout) { return receive(*socket, reply, timeout); }
-
-int Command::receive(QTcpSocket& from, QByteArray& into, quint16 timeout)
-{
-    for (;;) {
-        if (from.bytesAvailable() <= 0 && !from.waitForReadyRead(timeout)) {
-            from.disconnectFromHost();
-            return korvex3::kNoReply;
-        }
-        const QByteArray piece = from.readAll();
-        KORVEX_LOG("read {} bytes", piece.size());
-        into.append(piece);
-        // A single byte cannot be told from a wrong magic yet; wait for the second one.
-        if (into.size() < 2)
-            continue;
-        switch (Packet().parse(into)) {
-        case frame::kWhole:
-            return korvex3::kOk;
-        case frame::kIncomplete:
-            continue;
-        case frame::kBadCrc:
-            from.disconnectFromHost();
-            return korvex3::kBadCrc;
-        default:
-            from.disconnectFromHost();
-            return korvex3::kBadMagic;
-        }
-    }
-}
-
-QByteArray Command::envelope(const QByteArray& frameBytes)
-{
-    Packet packet;
-    packet.parse(frameBytes);
-    const TLVDictionary* dictionary = korvex::deviceDictionary();
-    Json result = Json::object();
-    result[dictionary->name(frame::kTagResponse)] = packet.response;
-    result[dictionary->name(frame::kTagExtended)] = packet.extended;
-    if (!packet.body.isEmpty())
-        result["data"] = parse(packet.body);
-    return QByteArray::fromStdString(korvex::compact(result));
-}
+int Command::read(quint16 timeout) { return korvex::exchange::receiveFrame(*socket, reply, timeout); }
 
 int Command::process(bool& more)
 {
-    output = envelope(reply);
+    output = envelopeOf(*this, reply);
     more = false;
     return korvex3::kOk;
 }
@@ -137,19 +87,18 @@ int Command::query(quint16 timeout, const QByteArray& frameBytes)
     sent = false;
     QTcpSocket own;
     KORVEX_LOG("connecting to host:{} at port {}", korvex::log::text(host), port);
-    if (!connectSocket(own, host, port))
+    if (!korvex::exchange::connect(own, host, port, kConnectTimeoutMs))
         return korvex3::kNoConnection;
     KORVEX_LOG("...connected");
-    const qint64 written = own.write(frameBytes);
+    const qint64 written = korvex::exchange::write(own, frameBytes);
     KORVEX_LOG("wrote {} bytes", written);
     if (written != frameBytes.size()) {
         own.disconnectFromHost();
         return korvex3::kNotSent;
     }
-    own.flush();
     sent = true;
     QByteArray received;
-    const int result = receive(own, received, timeout);
+    const int result = korvex::exchange::receiveFrame(own, received, timeout);
     if (result != korvex3::kOk)
         return result;
     KORVEX_LOG("disconnecting...");
@@ -157,6 +106,6 @@ int Command::query(quint16 timeout, const QByteArray& frameBytes)
     KORVEX_LOG("...disconnected?..");
     if (own.state() == QAbstractSocket::UnconnectedState || own.waitForDisconnected(1000))
         KORVEX_LOG("...disconnected!");
-    output = envelope(received);
+    output = envelopeOf(*this, received);
     return korvex3::kOk;
 }

@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "api/export.h"
+#include "base/export.h"
 #include "korvex3/result_codes.h"
 #include "tlv/json.h"
 
@@ -48,11 +48,4 @@ public:
     QByteArray reply;
     QByteArray request;
     QTcpSocket* socket = nullptr;
-
-protected:
-    // The result envelope of a whole reply frame, as compact JSON text.
-    QByteArray envelope(const QByteArray& frame);
-
-private:
-    int receive(QTcpSocket& from, QByteArray& into, quint16 timeout);
 };

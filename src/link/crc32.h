@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-#include "api/export.h"
+#include "base/export.h"
 
 namespace korvex {
 // Standard CRC-32 (IEEE 802.3, reflected 0xEDB88320, as zlib's crc32); 0 for zero bytes.

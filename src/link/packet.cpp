@@ -1,11 +1,14 @@
 #include "link/packet.h"
 
-#include "api/identity.h"
-#include "api/log.h"
+#include "base/identity.h"
+#include "base/log.h"
 #include "link/crc32.h"
 #include "link/frame_format.h"
 #include "tlv/byte_order.h"
+#include "tlv/tags.h"
 #include "tlv/tlv_parser.h"
+
+namespace tag = korvex::tag;
 
 namespace {
 
@@ -31,17 +34,17 @@ QByteArray Packet::make(quint16 cmd, const QString& serial, const QByteArray& pa
 
     QByteArray body;
     if (!serialBytes.isEmpty())
-        appendItem(body, frame::kTagSerial, serialBytes);
+        appendItem(body, tag::serial, serialBytes);
     int version[4] = {};
     korvex::GetAppVersion(version);
     QByteArray value;
     korvex::appendLittleEndian(value, (quint32(version[0]) << 24) + (quint32(version[1]) << 16) + quint32(version[2]), 4);
-    appendItem(body, frame::kTagClientVersion, value);
+    appendItem(body, tag::client_version, value);
     value.clear();
     korvex::appendLittleEndian(value, cmd, 2);
-    appendItem(body, frame::kTagCmd, value);
+    appendItem(body, tag::cmd, value);
     if (!payload.isEmpty()) {
-        appendItem(body, frame::kTagBody, payload);
+        appendItem(body, tag::body, payload);
         KORVEX_LOG("prepare to send");
     }
     if (body.size() > frame::kMaxBody)
@@ -78,9 +81,9 @@ int Packet::parse(const QByteArray& frameBytes)
         return check;
     TLVParser items(korvex::deviceDictionary());
     items.parse(frameBytes.mid(frame::kHeaderSize, frameBytes.size() - frame::kHeaderSize - frame::kTrailerSize));
-    response = quint16(korvex::readLittleEndian(items.value(frame::kTagResponse), 4));
-    extended = quint32(korvex::readLittleEndian(items.value(frame::kTagExtended), 4));
-    cmd = quint16(korvex::readLittleEndian(items.value(frame::kTagCmd), 2));
-    body = items.value(frame::kTagBody);
+    response = quint16(korvex::readLittleEndian(items.value(tag::response), 4));
+    extended = quint32(korvex::readLittleEndian(items.value(tag::extended), 4));
+    cmd = quint16(korvex::readLittleEndian(items.value(tag::cmd), 2));
+    body = items.value(tag::body);
     return frame::kWhole;
 }

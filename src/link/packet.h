@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "api/export.h"
+#include "base/export.h"
 
 class KORVEX3_EXPORT Packet {
 public:

@@ -1,11 +1,14 @@
 #include "registration/command_add_reg_item.h"
 
 #include "commands/request_builder.h"
+#include "link/command_table.h"
 #include "link/frame_format.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = 216;
-constexpr quint16 kTagFdTag = 87;
+constexpr quint16 kCode = korvex::codeOf("CommandAddRegItem");
 constexpr const char* kValueKey = "value";
 
 // The decoded value, or nothing when the member is absent, null or not a string.
@@ -23,18 +26,16 @@ QByteArray decodedValue(const Json& input)
 
 int CommandAddRegItem::prepare()
 {
-    korvex::RequestBuilder builder(*this, "add reg item begin");
-    if (builder.isNull())
-        return builder.nullResult();
-    const unsigned long long tag = builder.json().get<unsigned long long>(builder.input(), kTagFdTag, 0);
-    const QByteArray value = decodedValue(builder.input());
-    if (tag == 0 || tag > 0xFFFF || value.isEmpty() || value.size() > frame::kMaxItemValue) {
-        builder.reject(kTagFdTag);
-        return builder.finish(kCode);
-    }
-    // The tag is the fiscal drive's own number, which the device dictionary need not know.
-    QDataStream& out = builder.stream();
-    out << quint16(tag) << quint16(value.size());
-    out.writeRawData(value.constData(), value.size());
-    return builder.finish(kCode);
+    return korvex::buildRequest(*this, "add reg item begin", kCode, [&](korvex::RequestBuilder& builder) {
+        const unsigned long long fdTag = builder.json().get<unsigned long long>(builder.input(), tag::fd_tag, 0);
+        const QByteArray value = decodedValue(builder.input());
+        if (fdTag == 0 || fdTag > 0xFFFF || value.isEmpty() || value.size() > frame::kMaxItemValue) {
+            builder.reject(tag::fd_tag);
+            return;
+        }
+        // The tag is the fiscal drive's own number, which the device dictionary need not know.
+        QDataStream& out = builder.stream();
+        out << quint16(fdTag) << quint16(value.size());
+        out.writeRawData(value.constData(), value.size());
+    });
 }

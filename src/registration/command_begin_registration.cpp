@@ -1,9 +1,10 @@
 #include "registration/command_begin_registration.h"
 
 #include "commands/builder_options.h"
+#include "link/command_table.h"
 
 namespace {
-constexpr quint16 kCode = 215;
+constexpr quint16 kCode = korvex::codeOf("CommandBeginRegistration");
 }  // namespace
 
 int CommandBeginRegistration::prepare()

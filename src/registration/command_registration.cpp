@@ -1,25 +1,32 @@
 #include "registration/command_registration.h"
 
 #include "commands/member_fields.h"
+#include "link/command_table.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = 217;
-constexpr quint16 kTagCompanyInn = 92, kTagOfdInn = 96;
+constexpr quint16 kCode = korvex::codeOf("CommandRegistration");
 }  // namespace
 
 int CommandRegistration::prepare()
 {
     using korvex::Encoding;
-    korvex::RequestBuilder builder(*this, "complete registration begin");
-    if (builder.isNull())
-        return builder.nullResult();
-    // regnum, fd_serial; each taxpayer number is checked right before it is written.
-    korvex::writeMembers(builder, {{28}, {24}});
-    builder.checkInn(kTagCompanyInn);
-    // company_inn, taxcode, fd_mode, fd_ext_mode, agents, automat_number
-    korvex::writeMembers(builder, {{kTagCompanyInn}, {27}, {26}, {49}, {25}, {99, Encoding::Cp1251}});
-    builder.checkInn(kTagOfdInn);
-    // ofd_inn, sender_email, reg_reason, reg_reason_ext
-    korvex::writeMembers(builder, {{kTagOfdInn}, {98, Encoding::Cp1251}, {116}, {167}});
-    return builder.finish(kCode);
+    return korvex::buildRequest(*this, "complete registration begin", kCode, [&](korvex::RequestBuilder& builder) {
+        // Each taxpayer number is checked right before it is written.
+        korvex::writeMembers(builder, {{tag::regnum}, {tag::fd_serial}});
+        builder.checkInn(tag::company_inn);
+        korvex::writeMembers(builder, {{tag::company_inn},
+                                       {tag::taxcode},
+                                       {tag::fd_mode},
+                                       {tag::fd_ext_mode},
+                                       {tag::agents},
+                                       {tag::automat_number, Encoding::Cp1251}});
+        builder.checkInn(tag::ofd_inn);
+        korvex::writeMembers(builder, {{tag::ofd_inn},
+                                       {tag::sender_email, Encoding::Cp1251},
+                                       {tag::reg_reason},
+                                       {tag::reg_reason_ext}});
+    });
 }

@@ -3,9 +3,10 @@
 #include <thread>
 #include <vector>
 
-#include "api/log.h"
+#include "base/log.h"
 #include "commands/device/command_query.h"
 #include "commands/request_builder.h"
+#include "link/record_call.h"
 #include "registration/command_add_reg_item.h"
 #include "registration/command_begin_registration.h"
 #include "registration/command_registration.h"
@@ -132,11 +133,6 @@ int registration(ConnectionInfo* connection, quint16 port, quint16 timeout, quin
     }
 
     CommandRegistration complete(connection->host, port, connection->serial);
-    const quint32 task = connection->takeTaskId();
-    result = complete.run(timeout, task, text);
-    out = result == korvex3::kOk ? connection->addString(complete.output) : nullptr;
-    if (result == korvex3::kOk)
-        KORVEX_LOG("response: {}", out);
-    taskId = complete.sent ? task : 0;
-    return result;
+    return korvex::runOnRecord(*connection, complete,
+                               {timeout, json, korvex::Task::Counter, 0, &taskId, &out, korvex::Out::OnSuccess});
 }

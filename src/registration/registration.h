@@ -9,8 +9,8 @@
 
 #include <QtGlobal>
 
-#include "api/connection_info.h"
-#include "api/export.h"
+#include "base/connection_info.h"
+#include "base/export.h"
 
 // What the steps of one registration share.
 struct CmdReg {

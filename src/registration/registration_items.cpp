@@ -4,10 +4,13 @@
 
 #include "tlv/codecs.h"
 #include "tlv/json_parser.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kLongAttributes[] = {91, 93, 94, 95, 97};
-constexpr quint16 kTagFdTag = 87;
+constexpr quint16 kLongAttributes[] = {tag::company_name, tag::sale_address, tag::sale_location, tag::ofd_name,
+                                       tag::fns_site};
 }  // namespace
 
 std::vector<std::string> registrationItems(const Json& input)
@@ -21,7 +24,7 @@ std::vector<std::string> registrationItems(const Json& input)
         if (bytes.empty())
             continue;
         const QByteArray value = QByteArray::fromStdString(bytes).toBase64();
-        items.push_back(korvex::compact(Json{{dictionary->name(kTagFdTag), tag}, {"value", value.toStdString()}}));
+        items.push_back(korvex::compact(Json{{dictionary->name(tag::fd_tag), tag}, {"value", value.toStdString()}}));
     }
     return items;
 }

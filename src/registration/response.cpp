@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "api/log.h"
+#include "base/log.h"
 #include "commands/request_builder.h"
 
 namespace korvex {

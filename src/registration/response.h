@@ -4,7 +4,7 @@
 // parse_error; a code that is neither a number nor a boolean throws its type_error. Codes
 // whose key is absent or null stay 0.
 
-#include "api/export.h"
+#include "base/export.h"
 #include "tlv/json.h"
 
 namespace korvex {

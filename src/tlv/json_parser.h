@@ -12,7 +12,7 @@
 
 #include <QByteArray>
 
-#include "api/export.h"
+#include "base/export.h"
 #include "tlv/json.h"
 #include "tlv/tlv_dictionary.h"
 

@@ -7,7 +7,7 @@ namespace korvex {
 void convertFields(const TLVParser& items, ReplyFields fields, Json& object)
 {
     for (const ReplyField& field : fields)
-        items.toJson(object, field.tag, field.text == Text::Cp1251 ? cp1251() : nullptr);
+        items.toJson(object, field.tag, field.text == Encoding::Cp1251 ? cp1251() : nullptr);
 }
 
 Json convertPayload(const QByteArray& payload, ReplyFields fields)

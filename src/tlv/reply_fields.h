@@ -6,16 +6,15 @@
 
 #include <QByteArray>
 
+#include "tlv/codecs.h"
 #include "tlv/json.h"
 #include "tlv/tlv_parser.h"
 
 namespace korvex {
 
-enum class Text { Raw, Cp1251 };
-
 struct ReplyField {
     quint16 tag;
-    Text text = Text::Raw;
+    Encoding text = Encoding::AsGiven;
 };
 
 using ReplyFields = std::initializer_list<ReplyField>;

@@ -3,7 +3,7 @@
 
 #include <QtGlobal>
 
-#include "api/export.h"
+#include "base/export.h"
 
 // One row: tag number, type code (0 byte string; 1, 2, 4, 8 unsigned of that width), JSON key.
 struct TLVJsonMapping {

@@ -5,7 +5,7 @@
 
 #include <QMap>
 
-#include "api/export.h"
+#include "base/export.h"
 #include "tlv/tag_tables.h"
 
 namespace tlv_type {

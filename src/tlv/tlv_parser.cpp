@@ -2,7 +2,7 @@
 
 #include <QTextCodec>
 
-#include "api/log.h"
+#include "base/log.h"
 #include "tlv/byte_order.h"
 
 TLVParser::TLVParser(const TLVDictionary* dictionary) : dictionary(dictionary) {}

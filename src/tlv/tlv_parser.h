@@ -9,7 +9,7 @@
 #include <QList>
 #include <QMultiMap>
 
-#include "api/export.h"
+#include "base/export.h"
 #include "tlv/json.h"
 #include "tlv/tlv_dictionary.h"
 
@@ -41,8 +41,6 @@ public:
     // Sets object[key of tag] = value regardless of the tag's type; false without a key.
     template <typename T>
     bool toJsonValue(Json& object, quint16 tag, const T& value) const;
-
-    const TLVDictionary* dictionaryUsed() const { return dictionary; }
 
 private:
     QByteArray data;

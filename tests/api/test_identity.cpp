@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "api/identity.h"
+#include "base/identity.h"
 #include "korvex3/korvex3.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "api/log.h"
+#include "base/log.h"
 #include "korvex3/korvex3.h"
 #include "link/packet.h"
 #include "support/hex.h"

@@ -24,15 +24,13 @@ public:
     using Command::Command;
     int prepare() override
     {
-        RequestBuilder b(*this, "probe begin");
-        if (b.isNull())
-            return b.nullResult();
-        b.require(b.member(kDocKind), kDocKind);
-        b.require(b.writeText(kUserName, b.text(kUserName), Encoding::Cp1251), kUserName);
-        b.checkInn(kUserInn);
-        b.writeText(kUserInn, b.text(kUserInn), Encoding::Utf8);
-        b.base64(kDocData);
-        return b.finish(kProbeCode);
+        return korvex::buildRequest(*this, "probe begin", kProbeCode, [](RequestBuilder& b) {
+            b.require(b.member(kDocKind), kDocKind);
+            b.require(b.writeText(kUserName, b.text(kUserName), Encoding::Cp1251), kUserName);
+            b.checkInn(kUserInn);
+            b.writeText(kUserInn, b.text(kUserInn), Encoding::AsGiven);
+            b.base64(kDocData);
+        });
     }
 };
 
@@ -136,7 +134,7 @@ public:
     int prepare() override
     {
         RequestBuilder b(*this, beginText, options);
-        return b.isNull() ? b.nullResult() : korvex3::kOk;
+        return b.isNull() ? korvex3::kNullInput : korvex3::kOk;
     }
     const char* beginText;
     RequestBuilder::Options options;

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "api/address.h"
-#include "api/connection_info.h"
+#include "base/connection_info.h"
 #include "api/connections.h"
 #include "api/device_call.h"
 #include "commands/device/command_get_state.h"
@@ -138,6 +138,10 @@ TEST(Open, SerialTravelsAsItem6OfLaterRequests)
     korvex3_close(unknown);
 }
 
+// A function of the command table whose task id comes from the counter and whose text is
+// handed out whenever there is one.
+constexpr const char* kCounted = "korvex3_fremu_close_shift";
+
 TEST(Handle, NotOpenGivesMinus1AndLeavesOutParametersAlone)
 {
     TestPeer peer;
@@ -152,7 +156,7 @@ TEST(Handle, NotOpenGivesMinus1AndLeavesOutParametersAlone)
         quint32 taskId = 77;
         EXPECT_EQ(korvex3_get_info(handle, 100, out), -1);
         EXPECT_EQ(korvex3_get_state(handle, 100, out), -1);
-        EXPECT_EQ(korvex::api::counted<CommandGetState>(handle, 100, taskId, "{}", out, korvex::api::Out::T), -1);
+        EXPECT_EQ(korvex::api::counted<CommandGetState>(kCounted, handle, 100, taskId, "{}", out), -1);
         EXPECT_EQ(out, kUntouched);
         EXPECT_EQ(taskId, 77u);
         EXPECT_EQ(korvex3_close(handle), -1);
@@ -170,15 +174,14 @@ TEST(Handle, CounterTaskIdsAndNullJson)
     ASSERT_GT(handle, 0);
     quint32 taskId = 0;
     using korvex::api::counted;
-    using korvex::api::Out;
-    EXPECT_EQ(counted<CommandGetState>(handle, 2000, taskId, nullptr, out, Out::T), 0);
+    EXPECT_EQ(counted<CommandGetState>(kCounted, handle, 2000, taskId, nullptr, out), 0);
     EXPECT_EQ(taskId, 1u);
-    EXPECT_EQ(counted<CommandGetState>(handle, 2000, taskId, nullptr, out, Out::T), 0);
+    EXPECT_EQ(counted<CommandGetState>(kCounted, handle, 2000, taskId, nullptr, out), 0);
     EXPECT_EQ(taskId, 2u);
 
     peer.reset();  // the register goes away: -2, task id 0, and number 3 is used up
     out = kUntouched;
-    EXPECT_EQ(counted<CommandGetState>(handle, 2000, taskId, nullptr, out, Out::T), -2);
+    EXPECT_EQ(counted<CommandGetState>(kCounted, handle, 2000, taskId, nullptr, out), -2);
     EXPECT_EQ(taskId, 0u);
     EXPECT_EQ(out, nullptr);
 

@@ -106,6 +106,22 @@ TEST(ExchangeLog, OneReadLinePerPiece)
     EXPECT_EQ(log.linesStartingWith("sent "), std::vector<std::string>{"sent 22 bytes"});
 }
 
+// The reply frame is taken apart once per exchange: its items appear once in the log, whether
+// the frame came by run() or by query().
+TEST(ExchangeLog, EachReplyItemOnce)
+{
+    TestPeer peer;
+    peer.script({answer(kWhole), answer(kWhole)});
+    CommandGetInfo command("127.0.0.1", peer.port(), QString());
+    for (const bool byQuery : {false, true}) {
+        SCOPED_TRACE(byQuery ? "query" : "run");
+        LogCapture log;
+        ASSERT_EQ(byQuery ? command.query(2000, Packet::make(1, QString(), {})) : command.run(2000, 0, {}), 0);
+        for (const char* item : {"response\t", "extended\t", "body\t", "serial\t"})
+            EXPECT_EQ(log.linesStartingWith(item).size(), 1u) << item;
+    }
+}
+
 TEST(ExchangeQuery, SameOutputAsRunAndReplyUntouched)
 {
     TestPeer peer;

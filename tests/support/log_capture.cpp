@@ -4,7 +4,7 @@
 
 #include <spdlog/pattern_formatter.h>
 
-#include "api/log.h"
+#include "base/log.h"
 
 namespace testing_support {
 

@@ -1,14 +1,17 @@
 #include "commands/config/command_read_config.h"
 
 #include "commands/request_builder.h"
+#include "link/command_table.h"
 #include "link/packet.h"
-#include "link/status_envelope.h"
+#include "link/envelope.h"
 #include "tlv/byte_order.h"
+#include "tlv/tags.h"
 #include "tlv/tlv_parser.h"
 
+namespace tag = korvex::tag;
+
 namespace {
-constexpr quint16 kCode = 7;
-constexpr quint16 kTagPageStart = 11, kTagBinary = 12;
+constexpr quint16 kCode = korvex::codeOf("CommandReadConfig");
 constexpr int kPageStartWidth = 4;  // the register may send more than the dictionary's 2 bytes
 }  // namespace
 
@@ -23,7 +26,7 @@ int CommandReadConfig::prepare()
     options.parse = false;
     options.taskItem = false;
     korvex::RequestBuilder builder(*this, nullptr, options);
-    builder.writeNumber(kTagPageStart, page);
+    builder.writeNumber(tag::page_start, page);
     return builder.finish(kCode);
 }
 
@@ -33,22 +36,19 @@ int CommandReadConfig::process(bool& more)
     packet.parse(reply);
     more = false;
     if (packet.response != 0) {
-        output = korvex::statusEnvelope(packet);
+        output = korvex::resultEnvelope(packet);
         return korvex3::kOk;
     }
     quint32 next = 0;
     if (!packet.body.isEmpty()) {
         TLVParser items(korvex::deviceDictionary());
         items.parse(packet.body);
-        next = quint32(korvex::readLittleEndian(items.value(kTagPageStart), kPageStartWidth));
-        const QByteArray piece = items.value(kTagBinary);
-        if (configData.size() + piece.size() > kMaxConfigSize)
-            return korvex3::kReplyOverLimit;
-        configData.append(piece);
-        idleCycles = piece.isEmpty() ? idleCycles + 1 : 0;
+        next = quint32(korvex::readLittleEndian(items.value(tag::page_start), kPageStartWidth));
+        if (const int result = transfer.take(configData, items.value(tag::binary)); result != korvex3::kOk)
+            return result;
     }
     if (next != 0) {
-        if (++pagesRead >= kMaxPages || idleCycles > kMaxIdleCycles)
+        if (++pagesRead >= kMaxPages || transfer.stalled())
             return korvex3::kReplyOverLimit;
         page = quint16(next);
         more = true;

@@ -5,6 +5,7 @@
 // when it refuses a page.
 
 #include "link/command.h"
+#include "link/paged_transfer.h"
 
 class KORVEX3_EXPORT CommandReadConfig : public Command {
 public:
@@ -27,5 +28,5 @@ public:
 
 private:
     int pagesRead = 0;
-    int idleCycles = 0;
+    korvex::PagedTransfer transfer{kMaxConfigSize, kMaxIdleCycles};
 };

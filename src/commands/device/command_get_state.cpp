@@ -1,18 +1,31 @@
 #include "commands/device/command_get_state.h"
 
-#include "api/log.h"
+#include "base/log.h"
 #include "commands/request_builder.h"
+#include "link/command_table.h"
 #include "tlv/reply_fields.h"
+#include "tlv/tags.h"
 
-using korvex::Text;
+namespace tag = korvex::tag;
 
-int CommandGetState::prepare() { return korvex::prepareEmpty(*this, 6); }
+using korvex::Encoding;
+
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandGetState");
+}  // namespace
+
+int CommandGetState::prepare() { return korvex::prepareEmpty(*this, kCode); }
 
 Json CommandGetState::parse(const QByteArray& body)
 {
     KORVEX_LOG("get state begin");
-    return korvex::convertPayload(body, {{23}, {26}, {49}, {27}, {25}, {24}, {28},
-                                         {91, Text::Cp1251}, {92}, {93, Text::Cp1251},
-                                         {94, Text::Cp1251}, {95, Text::Cp1251}, {96},
-                                         {97, Text::Cp1251}, {98, Text::Cp1251}, {99}, {139}});
+    return korvex::convertPayload(body, {{tag::dev_context}, {tag::fd_mode}, {tag::fd_ext_mode},
+                                         {tag::taxcode}, {tag::agents}, {tag::fd_serial}, {tag::regnum},
+                                         {tag::company_name, Encoding::Cp1251}, {tag::company_inn},
+                                         {tag::sale_address, Encoding::Cp1251},
+                                         {tag::sale_location, Encoding::Cp1251},
+                                         {tag::ofd_name, Encoding::Cp1251}, {tag::ofd_inn},
+                                         {tag::fns_site, Encoding::Cp1251},
+                                         {tag::sender_email, Encoding::Cp1251}, {tag::automat_number},
+                                         {tag::date_time}});
 }

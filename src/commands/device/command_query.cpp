@@ -1,14 +1,17 @@
 #include "commands/device/command_query.h"
 
-#include "api/log.h"
+#include "base/log.h"
 #include "commands/builder_options.h"
+#include "link/command_table.h"
 #include "tlv/reply_fields.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = 212;
-constexpr quint16 kTagDocData = 21;
-// sales, sales_return, sales_correction, buys, buys_return, buys_correction
-constexpr quint16 kCounterBlocks[] = {103, 105, 107, 104, 106, 108};
+constexpr quint16 kCode = korvex::codeOf("CommandQuery");
+constexpr quint16 kCounterBlocks[] = {tag::sales, tag::sales_return, tag::sales_correction,
+                                      tag::buys, tag::buys_return, tag::buys_correction};
 }  // namespace
 
 int CommandQuery::prepare()
@@ -21,16 +24,22 @@ Json CommandQuery::parse(const QByteArray& body)
     TLVParser items(korvex::deviceDictionary());
     items.parse(body);
     Json result;
-    korvex::convertFields(items, {{58}, {59}, {60}, {43}, {82}, {101}, {100}, {102}, {15}, {83}, {84}, {85}},
+    korvex::convertFields(items, {{tag::fd_date}, {tag::fd_number}, {tag::fd_sign}, {tag::shift_id},
+                                  {tag::fd_shift_state}, {tag::fd_fail}, {tag::fd_error},
+                                  {tag::fd_overflow}, {tag::shift_cash}, {tag::fd_waiting},
+                                  {tag::fd_waiting_document}, {tag::fd_waiting_date}},
                           result);
-    const QByteArray docData = items.value(kTagDocData);
+    const QByteArray docData = items.value(tag::fd_doc_data);
     if (!docData.isEmpty())
-        items.toJsonValue(result, kTagDocData, docData.toBase64().toStdString());
+        items.toJsonValue(result, tag::fd_doc_data, docData.toBase64().toStdString());
     for (const quint16 block : kCounterBlocks) {
         if (items.count(block) > 0)
-            result[korvex::deviceDictionary()->name(block)] = korvex::convertPayload(items.value(block), {{109}, {110}});
+            result[korvex::deviceDictionary()->name(block)] =
+                korvex::convertPayload(items.value(block), {{tag::check_count}, {tag::check_total}});
     }
-    korvex::convertFields(items, {{170}, {171}, {163}, {173}, {172}}, result);
+    korvex::convertFields(items, {{tag::mark_validation_status}, {tag::mark_result_code}, {tag::mark_status},
+                                  {tag::mark_online_type}, {tag::mark_handle_code}},
+                          result);
     KORVEX_LOG("{}", korvex::compact(result));
     return result;
 }

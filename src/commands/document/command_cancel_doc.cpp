@@ -1,9 +1,14 @@
 #include "commands/document/command_cancel_doc.h"
 
 #include "commands/builder_options.h"
+#include "link/command_table.h"
+
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandCancelDoc");
+}  // namespace
 
 int CommandCancelDoc::prepare()
 {
     korvex::RequestBuilder b(*this, nullptr, korvex::inputIgnored());
-    return b.finish(207);
+    return b.finish(kCode);
 }

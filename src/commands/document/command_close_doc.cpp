@@ -2,18 +2,25 @@
 
 #include "commands/builder_options.h"
 #include "commands/member_fields.h"
+#include "link/command_table.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
+
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandCloseDoc");
+}  // namespace
 
 int CommandCloseDoc::prepare()
 {
-    korvex::RequestBuilder b(*this, "close document begin", korvex::parsedInputLogged());
-    if (b.isNull())
-        return b.nullResult();
-
-    korvex::writeMembers(b, {{31},     // cash
-                             {32},     // credit
-                             {33},     // postpay
-                             {34},     // prepay
-                             {35},     // otherpay
-                             {140}});  // forbid_print
-    return b.finish(209);
+    return korvex::buildRequest(
+        *this, "close document begin", korvex::parsedInputLogged(), kCode,
+        [&](korvex::RequestBuilder& b) {
+            korvex::writeMembers(b, {{tag::cash},
+                                     {tag::credit},
+                                     {tag::postpay},
+                                     {tag::prepay},
+                                     {tag::otherpay},
+                                     {tag::forbid_print}});
+        });
 }

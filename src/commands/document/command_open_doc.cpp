@@ -2,39 +2,39 @@
 
 #include "commands/member_fields.h"
 #include "commands/operator_fields.h"
+#include "link/command_table.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 using korvex::Encoding;
-using korvex::kTagUserId;
-using korvex::kTagUserInn;
-using korvex::kTagUserName;
+using tag::user_id;
+using tag::user_inn;
+using tag::user_name;
 
 namespace {
-constexpr quint16 kCode = 205;
-constexpr quint16 kDocKind = 14, kTaxcode = 27, kClientInn = 63, kAdditionalProps = 175;
+constexpr quint16 kCode = korvex::codeOf("CommandOpenDoc");
 // The register keeps at most this many bytes of the additional attribute.
 constexpr std::size_t kMaxAdditionalPropsBytes = 16;
 }  // namespace
 
 int CommandOpenDoc::prepare()
 {
-    korvex::RequestBuilder b(*this, "open document begin");
-    if (b.isNull())
-        return b.nullResult();
-
-    b.require(b.member(kDocKind), kDocKind);
-    b.member(kTaxcode);
-    korvex::writeOperator(b, {kTagUserId, kTagUserName, kTagUserInn}, korvex::InnAlone::Identifies);
-    korvex::writeMembers(b, {{62},                         // force_print
-                             {61, Encoding::Cp1251}});     // client_contact
-    b.checkInn(kClientInn);
-    b.member(kClientInn);
-    korvex::writeMembers(b, {{64, Encoding::Cp1251},       // client_name
-                             {111},                        // correction_kind
-                             {112},                        // correction_date
-                             {113, Encoding::Cp1251},      // correction_document
-                             {114, Encoding::Cp1251}});    // correction_description
-    if (b.encoded(kAdditionalProps, Encoding::Cp1251).size() > kMaxAdditionalPropsBytes)
-        b.reject(kAdditionalProps);
-    b.member(kAdditionalProps, Encoding::Cp1251);
-    return b.finish(kCode);
+    return korvex::buildRequest(*this, "open document begin", kCode, [&](korvex::RequestBuilder& b) {
+        b.require(b.member(tag::doc_kind), tag::doc_kind);
+        b.member(tag::taxcode);
+        korvex::writeOperator(b, {tag::user_id, tag::user_name, tag::user_inn}, korvex::InnAlone::Identifies);
+        korvex::writeMembers(b, {{tag::force_print},
+                                 {tag::client_contact, Encoding::Cp1251}});
+        b.checkInn(tag::client_inn);
+        b.member(tag::client_inn);
+        korvex::writeMembers(b, {{tag::client_name, Encoding::Cp1251},
+                                 {tag::correction_kind},
+                                 {tag::correction_date},
+                                 {tag::correction_document, Encoding::Cp1251},
+                                 {tag::correction_description, Encoding::Cp1251}});
+        if (b.encoded(tag::additional_props, Encoding::Cp1251).size() > kMaxAdditionalPropsBytes)
+            b.reject(tag::additional_props);
+        b.member(tag::additional_props, Encoding::Cp1251);
+    });
 }

@@ -2,17 +2,20 @@
 
 #include "commands/fiscal/document_record.h"
 #include "commands/fiscal/document_request.h"
+#include "link/command_table.h"
+#include "tlv/tags.h"
 #include "tlv/tlv_dictionary.h"
 #include "tlv/tlv_parser.h"
 
+namespace tag = korvex::tag;
+
 namespace {
-constexpr quint16 kCode = 102;
-constexpr quint16 kTagDocType = 19, kTagDocId = 20, kTagDocData = 21;
+constexpr quint16 kCode = korvex::codeOf("CommandGetFd");
 }  // namespace
 
 int CommandGetFd::prepare()
 {
-    return korvex::prepareDocumentRequest(*this, "get fd begin", kCode, {kTagDocId});
+    return korvex::prepareDocumentRequest(*this, "get fd begin", kCode, {tag::fd_doc_id});
 }
 
 Json CommandGetFd::parse(const QByteArray& body)
@@ -20,9 +23,9 @@ Json CommandGetFd::parse(const QByteArray& body)
     TLVParser items(korvex::deviceDictionary());
     items.parse(body);
     Json result;
-    const int type = int(items.get<unsigned int>(kTagDocType, 0));
-    items.toJson(result, kTagDocType, nullptr);
-    parseData(result, type, items.value(kTagDocData));
+    const int type = int(items.get<unsigned int>(tag::fd_doc_type, 0));
+    items.toJson(result, tag::fd_doc_type, nullptr);
+    parseData(result, type, items.value(tag::fd_doc_data));
     return result;
 }
 

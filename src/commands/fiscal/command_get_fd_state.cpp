@@ -1,15 +1,28 @@
 #include "commands/fiscal/command_get_fd_state.h"
 
 #include "commands/request_builder.h"
+#include "link/command_table.h"
 #include "tlv/reply_fields.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
+
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandGetFdState");
+}  // namespace
 
 int CommandGetFdState::prepare()
 {
-    return korvex::prepareEmpty(*this, 104, "get fd state begin");
+    return korvex::prepareEmpty(*this, kCode, "get fd state begin");
 }
 
 Json CommandGetFdState::parse(const QByteArray& body)
 {
-    return korvex::convertPayload(body, {{24}, {18}, {16}, {78}, {79}, {43}, {86}, {82}, {83},
-                                         {84}, {85}, {80}, {81}, {88}, {89}, {90}, {124}, {125}});
+    return korvex::convertPayload(body, {{tag::fd_serial}, {tag::fd_last_date}, {tag::fd_last_doc},
+                                         {tag::fd_flags}, {tag::fd_phase}, {tag::shift_id},
+                                         {tag::shift_doc_number}, {tag::fd_shift_state},
+                                         {tag::fd_waiting}, {tag::fd_waiting_document},
+                                         {tag::fd_waiting_date}, {tag::fd_expired}, {tag::fd_reg_left},
+                                         {tag::fd_reg_count}, {tag::fd_reg_document}, {tag::fd_reg_date},
+                                         {tag::ffd_version}, {tag::kkt_ffd_version}});
 }

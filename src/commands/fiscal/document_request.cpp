@@ -7,12 +7,10 @@ namespace korvex {
 int prepareDocumentRequest(Command& command, const char* beginText, quint16 code,
                            std::initializer_list<quint16> requiredMembers)
 {
-    RequestBuilder request(command, beginText, withoutTaskItem());
-    if (request.isNull())
-        return request.nullResult();
-    for (const quint16 tag : requiredMembers)
-        request.require(request.member(tag), tag);
-    return request.finish(code);
+    return buildRequest(command, beginText, withoutTaskItem(), code, [&](RequestBuilder& request) {
+        for (const quint16 tag : requiredMembers)
+            request.require(request.member(tag), tag);
+    });
 }
 
 }  // namespace korvex

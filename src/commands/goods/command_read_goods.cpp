@@ -2,20 +2,28 @@
 
 #include "commands/goods/goods_fields.h"
 #include "commands/goods/goods_selection.h"
+#include "link/command_table.h"
 #include "tlv/reply_fields.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 using namespace korvex::goods;
-using korvex::Text;
+using korvex::Encoding;
+
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandReadGoods");
+}  // namespace
 
 int CommandReadGoods::prepare()
 {
-    return korvex::prepareGoodsSelection(*this, "read goods begin", 401);
+    return korvex::prepareGoodsSelection(*this, "read goods begin", kCode);
 }
 
 Json CommandReadGoods::parse(const QByteArray& body)
 {
-    return korvex::convertRecords(body, kItem,
-                                  {{kGoodsId}, {kName, Text::Cp1251}, {kIntCode, Text::Cp1251}, {kBarcode},
-                                   {kUnit, Text::Cp1251}, {kPrice}, {kExcise}, {kItemAttr}, {kItemAttrExt},
-                                   {kDeptId}, {kResponse}});
+    return korvex::convertRecords(body, tag::item,
+                                  {{tag::goods_id}, {tag::name, Encoding::Cp1251}, {tag::intcode, Encoding::Cp1251}, {tag::barcode},
+                                   {tag::unit, Encoding::Cp1251}, {tag::price}, {tag::excise}, {tag::item_attr}, {tag::item_attr_ext},
+                                   {tag::dept_id}, {tag::response}});
 }

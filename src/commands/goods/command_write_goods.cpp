@@ -7,7 +7,11 @@
 
 #include "commands/builder_options.h"
 #include "commands/goods/goods_fields.h"
+#include "link/command_table.h"
 #include "tlv/reply_fields.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 using namespace korvex::goods;
 using korvex::Encoding;
@@ -29,11 +33,16 @@ struct RecordField {
 
 // The members of one record, in the order of its `item` block.
 constexpr RecordField kRecordFields[] = {
-    {kGoodsId, Role::Required, Encoding::Utf8},  {kName, Role::Required, Encoding::Cp1251},
-    {kIntCode, Role::Required, Encoding::Utf8},  {kBarcode, Role::Text, Encoding::Utf8},
-    {kUnit, Role::Text, Encoding::Cp1251},       {kItemAttr, Role::Required, Encoding::Utf8},
-    {kItemAttrExt, Role::Optional, Encoding::Utf8}, {kPrice, Role::Optional, Encoding::Utf8},
-    {kExcise, Role::Optional, Encoding::Utf8},   {kDeptId, Role::Required, Encoding::Utf8},
+    {tag::goods_id, Role::Required, Encoding::AsGiven},
+    {tag::name, Role::Required, Encoding::Cp1251},
+    {tag::intcode, Role::Required, Encoding::AsGiven},
+    {tag::barcode, Role::Text, Encoding::AsGiven},
+    {tag::unit, Role::Text, Encoding::Cp1251},
+    {tag::item_attr, Role::Required, Encoding::AsGiven},
+    {tag::item_attr_ext, Role::Optional, Encoding::AsGiven},
+    {tag::price, Role::Optional, Encoding::AsGiven},
+    {tag::excise, Role::Optional, Encoding::AsGiven},
+    {tag::dept_id, Role::Required, Encoding::AsGiven},
 };
 
 const Json kNoList;
@@ -72,35 +81,39 @@ void writeRecord(RequestBuilder& request, const Json& record, QDataStream& into)
             request.reject(recordEntry(field.tag, record));
         }
     }
-    writeBlock(request, kItem, block, into);
+    writeBlock(request, tag::item, block, into);
 }
 
 }  // namespace
 
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandWriteGoods");
+}  // namespace
+
 int CommandWriteGoods::prepare()
 {
-    RequestBuilder request(*this, "write goods begin", korvex::withoutTaskItem());
-    if (request.isNull())
-        return request.nullResult();
-    const Json& input = request.input();
-    logInput(input);
+    return korvex::buildRequest(
+        *this, "write goods begin", korvex::withoutTaskItem(), kCode,
+        [&](korvex::RequestBuilder& request) {
+            const Json& input = request.input();
+            logInput(input);
 
-    const bool hasList = request.json().contains(input, kList);
-    if (!hasList)
-        request.reject(kList);
-    const Json& list = hasList ? input.at("list") : kNoList;
-    if (!list.is_array())
-        request.reject(kList);
+            const bool hasList = request.json().contains(input, tag::list);
+            if (!hasList)
+                request.reject(tag::list);
+            const Json& list = hasList ? input.at("list") : kNoList;
+            if (!list.is_array())
+                request.reject(tag::list);
 
-    request.member(kDeleteBefore);
-    Block items;
-    for (const Json* record : descendingById(list))
-        writeRecord(request, *record, items.stream);
-    writeBlock(request, kList, items, request.stream());
-    return request.finish(402);
+            request.member(tag::delete_before);
+            Block items;
+            for (const Json* record : descendingById(list))
+                writeRecord(request, *record, items.stream);
+            writeBlock(request, tag::list, items, request.stream());
+        });
 }
 
 Json CommandWriteGoods::parse(const QByteArray& body)
 {
-    return korvex::convertRecords(body, kItem, {{kGoodsId}, {kResponse}});
+    return korvex::convertRecords(body, tag::item, {{tag::goods_id}, {tag::response}});
 }

@@ -1,6 +1,6 @@
 #include "commands/goods/goods_fields.h"
 
-#include "api/log.h"
+#include "base/log.h"
 #include "tlv/tlv_dictionary.h"
 
 namespace korvex::goods {

@@ -9,11 +9,6 @@
 
 namespace korvex::goods {
 
-inline constexpr quint16 kGoodsCount = 5, kResponse = 8, kDeptId = 36, kPrice = 37, kIntCode = 40,
-                         kName = 41, kItemAttr = 118, kItemAttrExt = 119, kGoodsId = 129, kItem = 130,
-                         kRange = 131, kList = 132, kBarcode = 133, kUnit = 134, kDeleteBefore = 136,
-                         kExcise = 137;
-
 // A nested block of items being written, little-endian like the payload.
 struct Block {
     Block() { stream.setByteOrder(QDataStream::LittleEndian); }

@@ -2,37 +2,39 @@
 
 #include "commands/builder_options.h"
 #include "commands/member_fields.h"
+#include "link/command_table.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 using korvex::Encoding;
 
 namespace {
-constexpr quint16 kCode = 213;
-constexpr quint16 kAgent = 66, kTransferOpInn = 70, kProviderInn = 75;
+constexpr quint16 kCode = korvex::codeOf("CommandSetAgent");
 constexpr int kMaxAgent = 7;
 }  // namespace
 
 int CommandSetAgent::prepare()
 {
-    korvex::RequestBuilder b(*this, "set agent begin", korvex::parsedInputLogged());
-    if (b.isNull())
-        return b.nullResult();
+    return korvex::buildRequest(
+        *this, "set agent begin", korvex::parsedInputLogged(), kCode,
+        [&](korvex::RequestBuilder& b) {
+            const int agent = b.number(tag::agent);
+            if (agent > kMaxAgent)
+                b.reject(tag::agent);
+            b.writeNumber(tag::agent, agent);
 
-    const int agent = b.number(kAgent);
-    if (agent > kMaxAgent)
-        b.reject(kAgent);
-    b.writeNumber(kAgent, agent);
-
-    b.member(68, Encoding::Cp1251);  // transfer_op_addr
-    b.checkInn(kTransferOpInn);
-    b.member(kTransferOpInn);
-    korvex::writeMembers(b, {{69, Encoding::Cp1251},    // transfer_op_name
-                             {67},                      // transfer_op_phone
-                             {71},                      // payment_op_phone
-                             {72, Encoding::Cp1251},    // payment_op_action
-                             {73},                      // payment_reception_op_phone
-                             {76, Encoding::Cp1251},    // provider_name
-                             {74}});                    // provider_phone
-    b.checkInn(kProviderInn);
-    b.member(kProviderInn);
-    return b.finish(kCode);
+            b.member(tag::transfer_op_addr, Encoding::Cp1251);
+            b.checkInn(tag::transfer_op_inn);
+            b.member(tag::transfer_op_inn);
+            korvex::writeMembers(b, {{tag::transfer_op_name, Encoding::Cp1251},
+                                     {tag::transfer_op_phone},
+                                     {tag::payment_op_phone},
+                                     {tag::payment_op_action, Encoding::Cp1251},
+                                     {tag::payment_reception_op_phone},
+                                     {tag::provider_name, Encoding::Cp1251},
+                                     {tag::provider_phone}});
+            b.checkInn(tag::provider_inn);
+            b.member(tag::provider_inn);
+        });
 }

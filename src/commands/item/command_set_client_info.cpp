@@ -2,21 +2,28 @@
 
 #include "commands/builder_options.h"
 #include "commands/member_fields.h"
+#include "link/command_table.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 using korvex::Encoding;
 
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandSetClientInfo");
+}  // namespace
+
 int CommandSetClientInfo::prepare()
 {
-    korvex::RequestBuilder b(*this, "set client info begin", korvex::parsedInputLogged());
-    if (b.isNull())
-        return b.nullResult();
-
-    korvex::writeMembers(b, {{158},                     // birth_date
-                             {159},                     // citizenship
-                             {160},                     // client_ident_type
-                             {161, Encoding::Cp1251},   // client_ident_data
-                             {162, Encoding::Cp1251},   // client_address
-                             {63},                      // client_inn
-                             {64, Encoding::Cp1251}});  // client_name
-    return b.finish(227);
+    return korvex::buildRequest(
+        *this, "set client info begin", korvex::parsedInputLogged(), kCode,
+        [&](korvex::RequestBuilder& b) {
+            korvex::writeMembers(b, {{tag::birth_date},
+                                     {tag::citizenship},
+                                     {tag::client_ident_type},
+                                     {tag::client_ident_data, Encoding::Cp1251},
+                                     {tag::client_address, Encoding::Cp1251},
+                                     {tag::client_inn},
+                                     {tag::client_name, Encoding::Cp1251}});
+        });
 }

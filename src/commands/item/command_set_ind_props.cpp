@@ -2,27 +2,29 @@
 
 #include "commands/builder_options.h"
 #include "commands/member_fields.h"
+#include "link/command_table.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 using korvex::Encoding;
 
 namespace {
-constexpr quint16 kCode = 226;
-constexpr quint16 kFoivIdent = 154;
+constexpr quint16 kCode = korvex::codeOf("CommandSetIndProps");
 // The authorities that issue industry attributes are numbered 1 to 72.
 constexpr int kFirstFoiv = 1, kLastFoiv = 72;
 }  // namespace
 
 int CommandSetIndProps::prepare()
 {
-    korvex::RequestBuilder b(*this, "set industry props begin", korvex::parsedInputLogged());
-    if (b.isNull())
-        return b.nullResult();
-
-    const int foiv = b.number(kFoivIdent);
-    b.require(foiv >= kFirstFoiv && foiv <= kLastFoiv, kFoivIdent);
-    b.writeNumber(kFoivIdent, foiv);
-    korvex::writeMembers(b, {{155},                     // ind_prop_docdate
-                             {156, Encoding::Cp1251},   // ind_prop_docnumber
-                             {157, Encoding::Cp1251}}); // ind_prop_value
-    return b.finish(kCode);
+    return korvex::buildRequest(
+        *this, "set industry props begin", korvex::parsedInputLogged(), kCode,
+        [&](korvex::RequestBuilder& b) {
+            const int foiv = b.number(tag::foiv_ident);
+            b.require(foiv >= kFirstFoiv && foiv <= kLastFoiv, tag::foiv_ident);
+            b.writeNumber(tag::foiv_ident, foiv);
+            korvex::writeMembers(b, {{tag::ind_prop_docdate},
+                                     {tag::ind_prop_docnumber, Encoding::Cp1251},
+                                     {tag::ind_prop_value, Encoding::Cp1251}});
+        });
 }

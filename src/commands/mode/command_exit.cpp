@@ -1,5 +1,10 @@
 #include "commands/mode/command_exit.h"
 
 #include "commands/request_builder.h"
+#include "link/command_table.h"
 
-int CommandExit::prepare() { return korvex::prepareEmpty(*this, 202); }
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandExit");
+}  // namespace
+
+int CommandExit::prepare() { return korvex::prepareEmpty(*this, kCode); }

@@ -1,5 +1,10 @@
 #include "commands/mode/command_fremu_reset.h"
 
 #include "commands/request_builder.h"
+#include "link/command_table.h"
 
-int CommandFremuReset::prepare() { return korvex::prepareEmpty(*this, 223, "fremu reset begin"); }
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandFremuReset");
+}  // namespace
+
+int CommandFremuReset::prepare() { return korvex::prepareEmpty(*this, kCode, "fremu reset begin"); }

@@ -1,17 +1,20 @@
 #include "commands/mode/command_keep_alive.h"
 
 #include "commands/builder_options.h"
+#include "link/command_table.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = 224;
-constexpr quint16 kTagTimeout = 138;
+constexpr quint16 kCode = korvex::codeOf("CommandKeepAlive");
 }  // namespace
 
 int CommandKeepAlive::prepare()
 {
-    korvex::RequestBuilder request(*this, "keep alive begin", korvex::withoutTaskItem());
-    if (request.isNull())
-        return request.nullResult();
-    request.member(kTagTimeout);
-    return request.finish(kCode);
+    return korvex::buildRequest(
+        *this, "keep alive begin", korvex::withoutTaskItem(), kCode,
+        [&](korvex::RequestBuilder& request) {
+            request.member(tag::timeout);
+        });
 }

@@ -1,5 +1,10 @@
 #include "commands/mode/command_reset.h"
 
 #include "commands/request_builder.h"
+#include "link/command_table.h"
 
-int CommandReset::prepare() { return korvex::prepareEmpty(*this, 15); }
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandReset");
+}  // namespace
+
+int CommandReset::prepare() { return korvex::prepareEmpty(*this, kCode); }

@@ -1,14 +1,22 @@
 #include "commands/report/command_get_money.h"
 
 #include "commands/request_builder.h"
+#include "link/command_table.h"
 #include "tlv/reply_fields.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
+
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandGetMoney");
+}  // namespace
 
 int CommandGetMoney::prepare()
 {
-    return korvex::prepareEmpty(*this, 210, "get money begin");
+    return korvex::prepareEmpty(*this, kCode, "get money begin");
 }
 
 Json CommandGetMoney::parse(const QByteArray& body)
 {
-    return korvex::convertPayload(body, {{15}});  // shift_cash
+    return korvex::convertPayload(body, {{tag::shift_cash}});
 }

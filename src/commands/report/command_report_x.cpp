@@ -2,9 +2,10 @@
 
 #include "commands/builder_options.h"
 #include "commands/operator_request.h"
+#include "link/command_table.h"
 
 namespace {
-constexpr quint16 kCode = 208;
+constexpr quint16 kCode = korvex::codeOf("CommandReportX");
 constexpr const char* kBeginText = "report x begin";
 }  // namespace
 

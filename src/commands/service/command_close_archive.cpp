@@ -2,8 +2,13 @@
 
 #include "commands/builder_options.h"
 #include "commands/operator_request.h"
+#include "link/command_table.h"
+
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandCloseArchive");
+}  // namespace
 
 int CommandCloseArchive::prepare()
 {
-    return korvex::prepareOperatorRequest(*this, "close archive begin", 219, korvex::parsedInputLogged());
+    return korvex::prepareOperatorRequest(*this, "close archive begin", kCode, korvex::parsedInputLogged());
 }

@@ -1,12 +1,20 @@
 #include "commands/service/command_set_date_time.h"
 
 #include "commands/builder_options.h"
+#include "link/command_table.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
+
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandSetDateTime");
+}  // namespace
 
 int CommandSetDateTime::prepare()
 {
-    korvex::RequestBuilder b(*this, "set date/time begin", korvex::withoutTaskItem(korvex::parsedInputLogged()));
-    if (b.isNull())
-        return b.nullResult();
-    b.member(139);  // date_time
-    return b.finish(18);
+    return korvex::buildRequest(
+        *this, "set date/time begin", korvex::withoutTaskItem(korvex::parsedInputLogged()), kCode,
+        [&](korvex::RequestBuilder& b) {
+            b.member(tag::date_time);
+        });
 }

@@ -2,9 +2,17 @@
 
 #include "commands/operator_fields.h"
 #include "commands/shift/shift_request.h"
+#include "link/command_table.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
+
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandCloseShift");
+}  // namespace
 
 int CommandCloseShift::prepare()
 {
-    return korvex::prepareShiftRequest(*this, "close shift begin", 204,
-                                       {korvex::kTagUserName, korvex::kTagUserId});
+    return korvex::prepareShiftRequest(*this, "close shift begin", kCode,
+                                       {tag::user_name, tag::user_id});
 }

@@ -2,9 +2,17 @@
 
 #include "commands/operator_fields.h"
 #include "commands/shift/shift_request.h"
+#include "link/command_table.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
+
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandOpenShift");
+}  // namespace
 
 int CommandOpenShift::prepare()
 {
-    return korvex::prepareShiftRequest(*this, "open shift begin", 203,
-                                       {korvex::kTagUserId, korvex::kTagUserName});
+    return korvex::prepareShiftRequest(*this, "open shift begin", kCode,
+                                       {tag::user_id, tag::user_name});
 }

@@ -2,26 +2,25 @@
 
 #include "commands/member_fields.h"
 #include "commands/operator_fields.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 namespace korvex {
 
 namespace {
-constexpr quint16 kOptData = 153;
 }  // namespace
 
 int prepareShiftRequest(Command& command, const char* beginText, quint16 code,
                         std::initializer_list<quint16> keysWhenNoOperator)
 {
-    RequestBuilder b(command, beginText);
-    if (b.isNull())
-        return b.nullResult();
-
-    writeOperator(b, keysWhenNoOperator, InnAlone::DoesNotIdentify);
-    writeMembers(b, {{62},                        // force_print
-                     {140},                       // forbid_print
-                     {152, Encoding::Cp1251}});   // opt_attr
-    b.base64(kOptData);
-    return b.finish(code);
+    return buildRequest(command, beginText, code, [&](RequestBuilder& b) {
+        writeOperator(b, keysWhenNoOperator, InnAlone::DoesNotIdentify);
+        writeMembers(b, {{tag::force_print},
+                         {tag::forbid_print},
+                         {tag::opt_attr, Encoding::Cp1251}});
+        b.base64(tag::opt_data);
+    });
 }
 
 }  // namespace korvex

@@ -1,5 +1,10 @@
 #include "commands/text/command_add_footer.h"
 
 #include "commands/text/text_line_request.h"
+#include "link/command_table.h"
 
-int CommandAddFooter::prepare() { return korvex::prepareTextLineRequest(*this, "add footer begin", 225); }
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandAddFooter");
+}  // namespace
+
+int CommandAddFooter::prepare() { return korvex::prepareTextLineRequest(*this, "add footer begin", kCode); }

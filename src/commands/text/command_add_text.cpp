@@ -1,5 +1,10 @@
 #include "commands/text/command_add_text.h"
 
 #include "commands/text/text_line_request.h"
+#include "link/command_table.h"
 
-int CommandAddText::prepare() { return korvex::prepareTextLineRequest(*this, "add text begin", 218); }
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandAddText");
+}  // namespace
+
+int CommandAddText::prepare() { return korvex::prepareTextLineRequest(*this, "add text begin", kCode); }

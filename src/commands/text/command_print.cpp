@@ -1,19 +1,23 @@
 #include "commands/text/command_print.h"
 
 #include "commands/request_builder.h"
+#include "link/command_table.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kText = 42, kTextType = 120;
+}  // namespace
+
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandPrint");
 }  // namespace
 
 int CommandPrint::prepare()
 {
-    korvex::RequestBuilder b(*this, "print begin");
-    if (b.isNull())
-        return b.nullResult();
-
-    // Unlike the text line, the text comes first and its type is optional.
-    b.require(b.member(kText, korvex::Encoding::Cp1251), kText);
-    b.member(kTextType);
-    return b.finish(211);
+    return korvex::buildRequest(*this, "print begin", kCode, [&](korvex::RequestBuilder& b) {
+        // Unlike the text line, the text comes first and its type is optional.
+        b.require(b.member(tag::text, korvex::Encoding::Cp1251), tag::text);
+        b.member(tag::text_type);
+    });
 }

@@ -1,13 +1,20 @@
 #include "commands/text/command_print_doc.h"
 
 #include "commands/builder_options.h"
+#include "link/command_table.h"
+#include "tlv/tags.h"
+
+namespace tag = korvex::tag;
+
+namespace {
+constexpr quint16 kCode = korvex::codeOf("CommandPrintDoc");
+}  // namespace
 
 int CommandPrintDoc::prepare()
 {
-    korvex::RequestBuilder b(*this, "print document begin", korvex::parsedInputLogged());
-    if (b.isNull())
-        return b.nullResult();
-
-    b.member(59);  // fd_number
-    return b.finish(220);
+    return korvex::buildRequest(
+        *this, "print document begin", korvex::parsedInputLogged(), kCode,
+        [&](korvex::RequestBuilder& b) {
+            b.member(tag::fd_number);
+        });
 }

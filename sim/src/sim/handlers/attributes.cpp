@@ -1,7 +1,7 @@
 // Attributes of the open document and the marking code check.
 #include "sim/handlers/fields.h"
 #include "sim/handlers/handlers.h"
-#include "sim/handlers/tags.h"
+#include "tlv/tags.h"
 #include "sim/response_codes.h"
 
 namespace korvex::sim::handlers {
@@ -29,7 +29,7 @@ Reply setAgent(Context& c, const Request& r)
 {
     if (!c.state.receipt)
         return Reply::error(response::kNoDocument);
-    if (numberOr(r.fields, tag::kAgent, 0) > kMaxAgent)
+    if (numberOr(r.fields, tag::agent, 0) > kMaxAgent)
         return Reply::error(response::kBadParameter);
     return Reply::ok();
 }
@@ -38,10 +38,10 @@ Reply setClientInfo(Context& c, const Request& r)
 {
     if (!c.state.receipt)
         return Reply::error(response::kNoDocument);
-    if (has(r.fields, tag::kClientInn))
-        c.state.receipt->clientInn = rawText(r.fields, tag::kClientInn);
-    if (has(r.fields, tag::kClientName))
-        c.state.receipt->clientName = text1251(r.fields, tag::kClientName);
+    if (has(r.fields, tag::client_inn))
+        c.state.receipt->clientInn = rawText(r.fields, tag::client_inn);
+    if (has(r.fields, tag::client_name))
+        c.state.receipt->clientName = text1251(r.fields, tag::client_name);
     return Reply::ok();
 }
 
@@ -49,7 +49,7 @@ Reply setIndustryProps(Context& c, const Request& r)
 {
     if (!c.state.receipt)
         return Reply::error(response::kNoDocument);
-    const std::uint64_t foiv = numberOr(r.fields, tag::kFoivIdent, 0);
+    const std::uint64_t foiv = numberOr(r.fields, tag::foiv_ident, 0);
     if (foiv == 0 || foiv > kMaxFoiv)
         return Reply::error(response::kBadParameter);
     return Reply::ok();
@@ -57,9 +57,9 @@ Reply setIndustryProps(Context& c, const Request& r)
 
 Reply queryMarking(Context& c, const Request& r)
 {
-    const std::string stamp = rawText(r.fields, tag::kMarkStamp);
-    const std::optional<std::uint64_t> status = numberField(r.fields, tag::kMarkStatus);
-    if (stamp.empty() || !status || !has(r.fields, tag::kQuant))
+    const std::string stamp = rawText(r.fields, tag::mark_stamp);
+    const std::optional<std::uint64_t> status = numberField(r.fields, tag::mark_status);
+    if (stamp.empty() || !status || !has(r.fields, tag::quant))
         return Reply::error(response::kBadParameter);
     c.marking = checkMarking(stamp, std::uint8_t(*status));
     return Reply::ok();

@@ -1,7 +1,7 @@
 #include "sim/handlers/common.h"
 
 #include "sim/handlers/fields.h"
-#include "sim/handlers/tags.h"
+#include "tlv/tags.h"
 #include "sim/response_codes.h"
 
 namespace korvex::sim {
@@ -24,10 +24,10 @@ std::uint16_t closedShiftWorkRefusal(const RegisterState& state)
 
 std::string operatorOf(const TLVParser& fields)
 {
-    const std::string name = text1251(fields, tag::kUserName);
+    const std::string name = text1251(fields, tag::user_name);
     if (!name.empty())
         return name;
-    const std::uint64_t id = numberOr(fields, tag::kUserId, 0);
+    const std::uint64_t id = numberOr(fields, tag::user_id, 0);
     return id == 0 ? std::string() : "Кассир " + std::to_string(id);
 }
 

@@ -3,7 +3,7 @@
 
 #include "sim/handlers/fields.h"
 #include "sim/handlers/handlers.h"
-#include "sim/handlers/tags.h"
+#include "tlv/tags.h"
 #include "sim/response_codes.h"
 #include "sim/wire/item_writer.h"
 
@@ -20,17 +20,17 @@ Reply readConfig(Context& c, const Request& r)
     const QByteArray& block = c.state.configuration;
     const int pages = std::max(1, int((block.size() + pageSize - 1) / pageSize));
     // Pages count from 1; page 0 asks for the start.
-    const int page = std::max<int>(1, int(numberOr(r.fields, tag::kPageStart, 1) & 0xFFFF));
+    const int page = std::max<int>(1, int(numberOr(r.fields, tag::page_start, 1) & 0xFFFF));
     if (page > pages && !s.configEndless)
         return Reply::error(response::kNoSuchPage);
 
     ItemWriter items;
-    items.u16(tag::kPageCount, pages).u16(tag::kPageSize, pageSize);
-    items.bytes(tag::kBinary, block.mid(((page - 1) % pages) * pageSize, pageSize));
+    items.u16(tag::page_count, pages).u16(tag::page_size, pageSize);
+    items.bytes(tag::binary, block.mid(((page - 1) % pages) * pageSize, pageSize));
     if (s.configEndless)
-        items.u16(tag::kPageStart, page % 0xFFFF + 1);  // never 0, so never the end
+        items.u16(tag::page_start, page % 0xFFFF + 1);  // never 0, so never the end
     else if (page < pages)
-        items.u16(tag::kPageStart, page + 1);
+        items.u16(tag::page_start, page + 1);
     return Reply::ok(items.data());
 }
 

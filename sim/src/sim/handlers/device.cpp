@@ -1,7 +1,7 @@
 // Identity, state, clock and the emulation mode.
 #include "sim/handlers/fields.h"
 #include "sim/handlers/handlers.h"
-#include "sim/handlers/tags.h"
+#include "tlv/tags.h"
 #include "sim/response_codes.h"
 #include "sim/wire/item_writer.h"
 #include "sim/wire/texts.h"
@@ -14,17 +14,17 @@ Reply getInfo(Context& c, const Request&)
 {
     const Identity& id = c.state.identity;
     ItemWriter items;
-    items.text(tag::kSerial, id.serial)
-        .u8(tag::kFlashBank, id.flashBank)
-        .u16(tag::kFlashSize, id.flashSize)
-        .u16(tag::kGoodsCount, id.goodsCapacity)
-        .u16(tag::kActiveGoods, c.state.goods.records.size())
-        .u32(tag::kBootVersion, id.bootVersion)
-        .u8(tag::kLineLength, id.lineLength)
-        .u8(tag::kFfdVersion, id.ffdVersion)
-        .u16(tag::kVersion, id.version)
-        .u16(tag::kBuild, id.build)
-        .u16(tag::kFlags, id.flags);
+    items.text(tag::serial, id.serial)
+        .u8(tag::flash_bank, id.flashBank)
+        .u16(tag::flash_size, id.flashSize)
+        .u16(tag::goods_count, id.goodsCapacity)
+        .u16(tag::active_goods, c.state.goods.records.size())
+        .u32(tag::boot_version, id.bootVersion)
+        .u8(tag::line_length, id.lineLength)
+        .u8(tag::ffd_version, id.ffdVersion)
+        .u16(tag::version, id.version)
+        .u16(tag::build, id.build)
+        .u16(tag::flags, id.flags);
     return Reply::ok(items.data());
 }
 
@@ -32,24 +32,24 @@ Reply getState(Context& c, const Request&)
 {
     const FiscalSetup& f = c.state.fiscal;
     ItemWriter items;
-    items.u16(tag::kDevContext, 0)
-        .u8(tag::kFdMode, f.fdMode)
-        .u8(tag::kFdExtMode, f.fdExtMode)
-        .u8(tag::kTaxcode, f.taxcode)
-        .u8(tag::kAgents, f.agents)
-        .text(tag::kFdSerial, f.fdSerial);
+    items.u16(tag::dev_context, 0)
+        .u8(tag::fd_mode, f.fdMode)
+        .u8(tag::fd_ext_mode, f.fdExtMode)
+        .u8(tag::taxcode, f.taxcode)
+        .u8(tag::agents, f.agents)
+        .text(tag::fd_serial, f.fdSerial);
     if (f.registered)
-        items.text(tag::kRegnum, f.regnum);
-    items.bytes(tag::kCompanyName, toCp1251(f.companyName))
-        .text(tag::kCompanyInn, f.companyInn)
-        .bytes(tag::kSaleAddress, toCp1251(f.saleAddress))
-        .bytes(tag::kSaleLocation, toCp1251(f.saleLocation))
-        .bytes(tag::kOfdName, toCp1251(f.ofdName))
-        .text(tag::kOfdInn, f.ofdInn)
-        .bytes(tag::kFnsSite, toCp1251(f.fnsSite))
-        .bytes(tag::kSenderEmail, toCp1251(f.senderEmail))
-        .text(tag::kAutomatNumber, f.automatNumber)
-        .u32(tag::kDateTime, registerTime(c.state));
+        items.text(tag::regnum, f.regnum);
+    items.bytes(tag::company_name, toCp1251(f.companyName))
+        .text(tag::company_inn, f.companyInn)
+        .bytes(tag::sale_address, toCp1251(f.saleAddress))
+        .bytes(tag::sale_location, toCp1251(f.saleLocation))
+        .bytes(tag::ofd_name, toCp1251(f.ofdName))
+        .text(tag::ofd_inn, f.ofdInn)
+        .bytes(tag::fns_site, toCp1251(f.fnsSite))
+        .bytes(tag::sender_email, toCp1251(f.senderEmail))
+        .text(tag::automat_number, f.automatNumber)
+        .u32(tag::date_time, registerTime(c.state));
     return Reply::ok(items.data());
 }
 
@@ -62,7 +62,7 @@ Reply reset(Context& c, const Request&)
 
 Reply setDateTime(Context& c, const Request& r)
 {
-    const std::optional<std::uint64_t> dateTime = numberField(r.fields, tag::kDateTime);
+    const std::optional<std::uint64_t> dateTime = numberField(r.fields, tag::date_time);
     if (!dateTime)
         return Reply::error(response::kBadParameter);
     // Fiscal documents must never go back in time.
@@ -94,7 +94,7 @@ Reply fremuReset(Context& c, const Request&)
 
 Reply keepAlive(Context& c, const Request& r)
 {
-    c.state.keepAlive = std::uint32_t(numberOr(r.fields, tag::kTimeout, c.state.keepAlive));
+    c.state.keepAlive = std::uint32_t(numberOr(r.fields, tag::timeout, c.state.keepAlive));
     return Reply::ok();
 }
 

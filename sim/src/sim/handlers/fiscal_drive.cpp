@@ -3,7 +3,7 @@
 
 #include "sim/handlers/fields.h"
 #include "sim/handlers/handlers.h"
-#include "sim/handlers/tags.h"
+#include "tlv/tags.h"
 #include "sim/model/document_layouts.h"
 #include "sim/response_codes.h"
 #include "sim/wire/item_writer.h"
@@ -27,14 +27,14 @@ std::uint8_t phaseOf(const FiscalSetup& fiscal)
 
 Reply getFd(Context& c, const Request& r)
 {
-    const std::optional<std::uint64_t> number = numberField(r.fields, tag::kFdDocId);
+    const std::optional<std::uint64_t> number = numberField(r.fields, tag::fd_doc_id);
     if (!number)
         return Reply::error(response::kBadParameter);
     const FiscalDocument* document = c.state.drive.find(std::uint32_t(*number));
     if (!document)
         return Reply::error(response::kNoFiscalDocument);
     ItemWriter items;
-    items.u8(tag::kFdDocType, document->type).bytes(tag::kFdDocData, documentRecord(*document));
+    items.u8(tag::fd_doc_type, document->type).bytes(tag::fd_doc_data, documentRecord(*document));
     return Reply::ok(items.data());
 }
 
@@ -43,31 +43,31 @@ Reply getFdState(Context& c, const Request&)
     const RegisterState& s = c.state;
     const Waiting waiting = s.drive.waiting();
     ItemWriter items;
-    items.text(tag::kFdSerial, s.fiscal.fdSerial)
-        .u32(tag::kFdLastDate, s.drive.lastDate())
-        .u32(tag::kFdLastDoc, s.drive.lastNumber())
-        .u8(tag::kFdFlags, 0)
-        .u8(tag::kFdPhase, phaseOf(s.fiscal))
-        .u16(tag::kShiftId, s.shift.number)
-        .u16(tag::kShiftDocNumber, s.shift.receipts)
-        .u8(tag::kFdShiftState, s.shift.open ? 1 : 0)
-        .u16(tag::kFdWaiting, std::min<std::uint32_t>(waiting.count, 0xFFFF))
-        .u32(tag::kFdWaitingDocument, waiting.firstNumber)
-        .u32(tag::kFdWaitingDate, waiting.firstDate)
-        .u32(tag::kFdExpired, s.fiscal.registrationDate == 0 ? 0 : s.fiscal.registrationDate + kDriveLife)
-        .u8(tag::kFdRegLeft, s.fiscal.registrationsLeft)
-        .u8(tag::kFdRegCount, s.fiscal.registrations)
-        .u32(tag::kFdRegDocument, s.fiscal.registrationDocument)
-        .u32(tag::kFdRegDate, s.fiscal.registrationDate)
-        .u8(tag::kFfdVersion, s.identity.ffdVersion)
-        .u8(tag::kKktFfdVersion, s.identity.ffdVersion);
+    items.text(tag::fd_serial, s.fiscal.fdSerial)
+        .u32(tag::fd_last_date, s.drive.lastDate())
+        .u32(tag::fd_last_doc, s.drive.lastNumber())
+        .u8(tag::fd_flags, 0)
+        .u8(tag::fd_phase, phaseOf(s.fiscal))
+        .u16(tag::shift_id, s.shift.number)
+        .u16(tag::shift_doc_number, s.shift.receipts)
+        .u8(tag::fd_shift_state, s.shift.open ? 1 : 0)
+        .u16(tag::fd_waiting, std::min<std::uint32_t>(waiting.count, 0xFFFF))
+        .u32(tag::fd_waiting_document, waiting.firstNumber)
+        .u32(tag::fd_waiting_date, waiting.firstDate)
+        .u32(tag::fd_expired, s.fiscal.registrationDate == 0 ? 0 : s.fiscal.registrationDate + kDriveLife)
+        .u8(tag::fd_reg_left, s.fiscal.registrationsLeft)
+        .u8(tag::fd_reg_count, s.fiscal.registrations)
+        .u32(tag::fd_reg_document, s.fiscal.registrationDocument)
+        .u32(tag::fd_reg_date, s.fiscal.registrationDate)
+        .u8(tag::ffd_version, s.identity.ffdVersion)
+        .u8(tag::kkt_ffd_version, s.identity.ffdVersion);
     return Reply::ok(items.data());
 }
 
 Reply getFdTag(Context& c, const Request& r)
 {
-    const std::optional<std::uint64_t> number = numberField(r.fields, tag::kFdDocId);
-    const std::optional<std::uint64_t> fdTag = numberField(r.fields, tag::kFdTag);
+    const std::optional<std::uint64_t> number = numberField(r.fields, tag::fd_doc_id);
+    const std::optional<std::uint64_t> fdTag = numberField(r.fields, tag::fd_tag);
     if (!number || !fdTag)
         return Reply::error(response::kBadParameter);
     const FiscalDocument* document = c.state.drive.find(std::uint32_t(*number));
@@ -78,7 +78,7 @@ Reply getFdTag(Context& c, const Request& r)
                                          : documentItems(*document, c.state.fiscal.fdSerial, std::uint16_t(*fdTag));
     if (bytes.isEmpty())
         return Reply::error(response::kNoSuchTag);
-    return Reply::ok(ItemWriter().bytes(tag::kFdDocData, bytes).data());
+    return Reply::ok(ItemWriter().bytes(tag::fd_doc_data, bytes).data());
 }
 
 }  // namespace korvex::sim::handlers

@@ -6,7 +6,7 @@
 #include "tlv/byte_order.h"
 #include "sim/handlers/fields.h"
 #include "sim/handlers/handlers.h"
-#include "sim/handlers/tags.h"
+#include "tlv/tags.h"
 #include "sim/response_codes.h"
 #include "sim/wire/item_writer.h"
 #include "sim/wire/texts.h"
@@ -39,22 +39,22 @@ struct Selection {
 std::optional<Selection> selectionOf(const TLVParser& fields, const GoodsDatabase& goods)
 {
     Selection selection;
-    if (has(fields, tag::kList)) {
+    if (has(fields, tag::list)) {
         TLVParser list(korvex::deviceDictionary());
-        list.parse(fields.value(tag::kList));
-        const QList<QByteArray> ids = list.values(tag::kGoodsId);
+        list.parse(fields.value(tag::list));
+        const QList<QByteArray> ids = list.values(tag::goods_id);
         for (auto it = ids.crbegin(); it != ids.crend(); ++it)
             selection.ids.push_back(std::uint16_t(readLittleEndian(*it, 2)));
         return selection;
     }
-    if (!has(fields, tag::kRange))
+    if (!has(fields, tag::range))
         return std::nullopt;
     TLVParser range(korvex::deviceDictionary());
-    range.parse(fields.value(tag::kRange));
-    const std::optional<std::uint64_t> first = numberField(range, tag::kGoodsId);
+    range.parse(fields.value(tag::range));
+    const std::optional<std::uint64_t> first = numberField(range, tag::goods_id);
     if (!first)
         return std::nullopt;
-    const std::uint64_t end = *first + numberOr(range, tag::kGoodsCount, 0x10000);
+    const std::uint64_t end = *first + numberOr(range, tag::goods_count, 0x10000);
     for (auto it = goods.records.lower_bound(std::uint16_t(*first)); it != goods.records.end() && it->first < end; ++it)
         selection.ids.push_back(it->first);
     return selection;
@@ -63,24 +63,24 @@ std::optional<Selection> selectionOf(const TLVParser& fields, const GoodsDatabas
 ItemWriter outcome(std::uint16_t id, std::uint16_t code)
 {
     ItemWriter record;
-    record.u16(tag::kGoodsId, id).u16(tag::kResponse, code);
+    record.u16(tag::goods_id, id).u16(tag::response, code);
     return record;
 }
 
 ItemWriter fullRecord(const GoodsRecord& g)
 {
     ItemWriter record;
-    record.u16(tag::kGoodsId, g.id)
-        .bytes(tag::kName, toCp1251(g.name))
-        .text(tag::kIntcode, g.intcode)
-        .text(tag::kBarcode, g.barcode)
-        .bytes(tag::kUnit, toCp1251(g.unit))
-        .u8(tag::kItemAttr, g.itemAttr)
-        .u8(tag::kItemAttrExt, g.itemAttrExt)
-        .u64(tag::kPrice, g.price)
-        .u64(tag::kExcise, g.excise)
-        .u8(tag::kDeptId, g.deptId)
-        .u16(tag::kResponse, response::kOk);
+    record.u16(tag::goods_id, g.id)
+        .bytes(tag::name, toCp1251(g.name))
+        .text(tag::intcode, g.intcode)
+        .text(tag::barcode, g.barcode)
+        .bytes(tag::unit, toCp1251(g.unit))
+        .u8(tag::item_attr, g.itemAttr)
+        .u8(tag::item_attr_ext, g.itemAttrExt)
+        .u64(tag::price, g.price)
+        .u64(tag::excise, g.excise)
+        .u8(tag::dept_id, g.deptId)
+        .u16(tag::response, response::kOk);
     return record;
 }
 
@@ -90,7 +90,7 @@ Reply recordsReply(const std::vector<ItemWriter>& records)
     for (const ItemWriter& record : records) {
         if (items.data().size() + record.data().size() + 4 > kMaxRecordsBytes)
             return Reply{response::kMoreRecords, 0, items.data()};
-        items.block(tag::kItem, record);
+        items.block(tag::item, record);
     }
     return Reply::ok(items.data());
 }
@@ -98,18 +98,18 @@ Reply recordsReply(const std::vector<ItemWriter>& records)
 std::optional<GoodsRecord> goodsOf(const TLVParser& f)
 {
     GoodsRecord g;
-    g.id = std::uint16_t(numberOr(f, tag::kGoodsId, 0));
-    g.name = text1251(f, tag::kName);
-    if (g.id == 0 || g.name.empty() || !has(f, tag::kIntcode) || !has(f, tag::kItemAttr) || !has(f, tag::kDeptId))
+    g.id = std::uint16_t(numberOr(f, tag::goods_id, 0));
+    g.name = text1251(f, tag::name);
+    if (g.id == 0 || g.name.empty() || !has(f, tag::intcode) || !has(f, tag::item_attr) || !has(f, tag::dept_id))
         return std::nullopt;
-    g.intcode = rawText(f, tag::kIntcode);
-    g.barcode = rawText(f, tag::kBarcode);
-    g.unit = text1251(f, tag::kUnit);
-    g.itemAttr = std::uint8_t(numberOr(f, tag::kItemAttr, 0));
-    g.itemAttrExt = std::uint8_t(numberOr(f, tag::kItemAttrExt, 0));
-    g.price = numberOr(f, tag::kPrice, 0);
-    g.excise = numberOr(f, tag::kExcise, 0);
-    g.deptId = std::uint8_t(numberOr(f, tag::kDeptId, 0));
+    g.intcode = rawText(f, tag::intcode);
+    g.barcode = rawText(f, tag::barcode);
+    g.unit = text1251(f, tag::unit);
+    g.itemAttr = std::uint8_t(numberOr(f, tag::item_attr, 0));
+    g.itemAttrExt = std::uint8_t(numberOr(f, tag::item_attr_ext, 0));
+    g.price = numberOr(f, tag::price, 0);
+    g.excise = numberOr(f, tag::excise, 0);
+    g.deptId = std::uint8_t(numberOr(f, tag::dept_id, 0));
     return g;
 }
 
@@ -117,15 +117,15 @@ std::optional<GoodsRecord> goodsOf(const TLVParser& f)
 
 Reply writeGoods(Context& c, const Request& r)
 {
-    if (!has(r.fields, tag::kList))
+    if (!has(r.fields, tag::list))
         return Reply::error(response::kBadParameter);
     auto& records = c.state.goods.records;
-    if (numberOr(r.fields, tag::kDeleteBefore, 0) != 0)
+    if (numberOr(r.fields, tag::delete_before, 0) != 0)
         records.clear();
     std::vector<ItemWriter> outcomes;
-    for (const TLVParser& block : blocks(r.fields.value(tag::kList), tag::kItem)) {
+    for (const TLVParser& block : blocks(r.fields.value(tag::list), tag::item)) {
         const std::optional<GoodsRecord> goods = goodsOf(block);
-        const std::uint16_t id = std::uint16_t(numberOr(block, tag::kGoodsId, 0));
+        const std::uint16_t id = std::uint16_t(numberOr(block, tag::goods_id, 0));
         if (!goods) {
             outcomes.push_back(outcome(id, response::kBadGoodsRecord));
         } else if (!records.count(id) && records.size() >= c.state.identity.goodsCapacity) {

@@ -4,7 +4,7 @@
 
 #include "sim/handlers/fields.h"
 #include "sim/handlers/handlers.h"
-#include "sim/handlers/tags.h"
+#include "tlv/tags.h"
 #include "sim/model/document_layouts.h"
 #include "sim/response_codes.h"
 
@@ -30,7 +30,7 @@ Reply nextPiece(Context& c)
 
 Reply importBegin(Context& c, const Request& r)
 {
-    const std::uint32_t number = std::uint32_t(numberOr(r.fields, tag::kFdDocId, 0));
+    const std::uint32_t number = std::uint32_t(numberOr(r.fields, tag::fd_doc_id, 0));
     // Number 0 names the last document.
     const FiscalDocument* document = number == 0 ? c.state.drive.last() : c.state.drive.find(number);
     c.session.importActive = false;

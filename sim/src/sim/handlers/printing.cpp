@@ -1,7 +1,7 @@
 // Free text in the document, text printed on its own and stored documents printed again.
 #include "sim/handlers/fields.h"
 #include "sim/handlers/handlers.h"
-#include "sim/handlers/tags.h"
+#include "tlv/tags.h"
 #include "sim/response_codes.h"
 
 namespace korvex::sim::handlers {
@@ -16,7 +16,7 @@ Reply addText(Context& c, const Request& r)
 {
     if (!c.state.receipt)
         return Reply::error(response::kNoDocument);
-    if (numberOr(r.fields, tag::kTextType, 0) == 0 || !has(r.fields, tag::kText))
+    if (numberOr(r.fields, tag::text_type, 0) == 0 || !has(r.fields, tag::text))
         return Reply::error(response::kBadParameter);
     if (c.state.receipt->texts >= kMaxTexts)
         return Reply::error(response::kDocumentFull);
@@ -28,7 +28,7 @@ Reply print(Context& c, const Request& r)
 {
     if (c.state.receipt)
         return Reply::error(response::kDocumentOpen);
-    if (!has(r.fields, tag::kText))
+    if (!has(r.fields, tag::text))
         return Reply::error(response::kBadParameter);
     return Reply::ok();
 }
@@ -37,7 +37,7 @@ Reply printDoc(Context& c, const Request& r)
 {
     if (c.state.receipt)
         return Reply::error(response::kDocumentOpen);
-    const std::optional<std::uint64_t> number = numberField(r.fields, tag::kFdNumber);
+    const std::optional<std::uint64_t> number = numberField(r.fields, tag::fd_number);
     const FiscalDocument* document = number ? c.state.drive.find(std::uint32_t(*number)) : c.state.drive.last();
     if (!document)
         return Reply::error(response::kNoFiscalDocument);

@@ -3,7 +3,7 @@
 
 #include "sim/handlers/fields.h"
 #include "sim/handlers/handlers.h"
-#include "sim/handlers/tags.h"
+#include "tlv/tags.h"
 #include "sim/model/document_layouts.h"
 #include "sim/response_codes.h"
 #include "sim/wire/item_writer.h"
@@ -13,39 +13,39 @@ namespace {
 
 void addDocument(ItemWriter& items, const FiscalDocument& document)
 {
-    items.u32(tag::kFdDate, document.date)
-        .u32(tag::kFdNumber, document.number)
-        .u32(tag::kFdSign, document.sign)
-        .bytes(tag::kFdDocData, documentRecord(document));
+    items.u32(tag::fd_date, document.date)
+        .u32(tag::fd_number, document.number)
+        .u32(tag::fd_sign, document.sign)
+        .bytes(tag::fd_doc_data, documentRecord(document));
 }
 
 void addShift(ItemWriter& items, const RegisterState& state)
 {
     const Waiting waiting = state.drive.waiting();
-    items.u16(tag::kShiftId, state.shift.number)
-        .u8(tag::kFdShiftState, state.shift.open ? 1 : 0)
-        .u8(tag::kFdFail, 0)
-        .u8(tag::kFdError, 0)
-        .u8(tag::kFdOverflow, 0)
-        .u64(tag::kShiftCash, state.shift.cash)
-        .u16(tag::kFdWaiting, std::min<std::uint32_t>(waiting.count, 0xFFFF))
-        .u32(tag::kFdWaitingDocument, waiting.firstNumber)
-        .u32(tag::kFdWaitingDate, waiting.firstDate);
+    items.u16(tag::shift_id, state.shift.number)
+        .u8(tag::fd_shift_state, state.shift.open ? 1 : 0)
+        .u8(tag::fd_fail, 0)
+        .u8(tag::fd_error, 0)
+        .u8(tag::fd_overflow, 0)
+        .u64(tag::shift_cash, state.shift.cash)
+        .u16(tag::fd_waiting, std::min<std::uint32_t>(waiting.count, 0xFFFF))
+        .u32(tag::fd_waiting_document, waiting.firstNumber)
+        .u32(tag::fd_waiting_date, waiting.firstDate);
     for (int slot = 0; slot < kCounterSlots; ++slot) {
         const Counter& counter = state.shift.counters[std::size_t(slot)];
         ItemWriter block;
-        block.u16(tag::kCheckCount, counter.count).u64(tag::kCheckTotal, counter.total);
-        items.block(std::uint16_t(tag::kSales + slot), block);
+        block.u16(tag::check_count, counter.count).u64(tag::check_total, counter.total);
+        items.block(std::uint16_t(tag::sales + slot), block);
     }
 }
 
 void addMarking(ItemWriter& items, const MarkingResult& marking)
 {
-    items.u8(tag::kMarkValidationStatus, marking.validation)
-        .u8(tag::kMarkResultCode, marking.resultCode)
-        .u8(tag::kMarkStatus, marking.status)
-        .u8(tag::kMarkOnlineType, marking.onlineType)
-        .u8(tag::kMarkHandleCode, marking.handleCode);
+    items.u8(tag::mark_validation_status, marking.validation)
+        .u8(tag::mark_result_code, marking.resultCode)
+        .u8(tag::mark_status, marking.status)
+        .u8(tag::mark_online_type, marking.onlineType)
+        .u8(tag::mark_handle_code, marking.handleCode);
 }
 
 }  // namespace

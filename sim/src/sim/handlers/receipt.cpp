@@ -2,7 +2,7 @@
 #include "sim/handlers/common.h"
 #include "sim/handlers/fields.h"
 #include "sim/handlers/handlers.h"
-#include "sim/handlers/tags.h"
+#include "tlv/tags.h"
 #include "sim/response_codes.h"
 
 namespace korvex::sim::handlers {
@@ -28,11 +28,11 @@ std::string unitName(std::uint64_t code)
 std::optional<Payments> paymentsOf(const TLVParser& fields)
 {
     Payments p;
-    p.cash = numberOr(fields, tag::kCash, 0);
-    p.credit = numberOr(fields, tag::kCredit, 0);
-    p.postpay = numberOr(fields, tag::kPostpay, 0);
-    p.prepay = numberOr(fields, tag::kPrepay, 0);
-    p.otherpay = numberOr(fields, tag::kOtherpay, 0);
+    p.cash = numberOr(fields, tag::cash, 0);
+    p.credit = numberOr(fields, tag::credit, 0);
+    p.postpay = numberOr(fields, tag::postpay, 0);
+    p.prepay = numberOr(fields, tag::prepay, 0);
+    p.otherpay = numberOr(fields, tag::otherpay, 0);
     for (const std::uint64_t amount : {p.cash, p.credit, p.postpay, p.prepay, p.otherpay})
         if (amount > kMaxPayment)
             return std::nullopt;
@@ -43,7 +43,7 @@ std::optional<Payments> paymentsOf(const TLVParser& fields)
 std::string documentOperator(const TLVParser& fields)
 {
     const std::string name = operatorOf(fields);
-    const std::string inn = rawText(fields, tag::kUserInn);
+    const std::string inn = rawText(fields, tag::user_inn);
     return name.empty() && !inn.empty() ? "ИНН " + inn : name;
 }
 
@@ -57,7 +57,7 @@ Reply openDoc(Context& c, const Request& r)
         return Reply::error(response::kShiftClosed);
     if (c.state.receipt)
         return Reply::error(response::kDocumentOpen);
-    const std::optional<std::uint64_t> docKind = numberField(r.fields, tag::kDocKind);
+    const std::optional<std::uint64_t> docKind = numberField(r.fields, tag::doc_kind);
     const std::string operatorName = documentOperator(r.fields);
     if (!docKind || operatorName.empty())
         return Reply::error(response::kBadParameter);
@@ -68,9 +68,9 @@ Reply openDoc(Context& c, const Request& r)
     Receipt receipt;
     receipt.kind = *kind;
     receipt.operatorName = operatorName;
-    receipt.clientInn = rawText(r.fields, tag::kClientInn);
-    receipt.clientName = text1251(r.fields, tag::kClientName);
-    receipt.taxcode = std::uint8_t(numberOr(r.fields, tag::kTaxcode, c.state.fiscal.taxcode));
+    receipt.clientInn = rawText(r.fields, tag::client_inn);
+    receipt.clientName = text1251(r.fields, tag::client_name);
+    receipt.taxcode = std::uint8_t(numberOr(r.fields, tag::taxcode, c.state.fiscal.taxcode));
     c.state.receipt = std::move(receipt);
     return Reply::ok();
 }
@@ -83,31 +83,31 @@ Reply addItem(Context& c, const Request& r)
     if (receipt.positions.size() >= kMaxPositions)
         return Reply::error(response::kDocumentFull);
     const TLVParser& f = r.fields;
-    const std::optional<std::uint64_t> price = numberField(f, tag::kPrice);
-    const std::optional<std::uint64_t> quantity = numberField(f, tag::kQuant);
-    const QByteArray name = f.value(tag::kName);
-    const std::uint64_t taxId = numberOr(f, tag::kTaxId, 0);
-    const std::uint64_t deptId = numberOr(f, tag::kDeptId, 0);
+    const std::optional<std::uint64_t> price = numberField(f, tag::price);
+    const std::optional<std::uint64_t> quantity = numberField(f, tag::quant);
+    const QByteArray name = f.value(tag::name);
+    const std::uint64_t taxId = numberOr(f, tag::tax_id, 0);
+    const std::uint64_t deptId = numberOr(f, tag::dept_id, 0);
     const bool taxKnown = taxId >= 1 && taxId <= 6;
     if (!price || !quantity || *quantity == 0 || name.isEmpty() || name.size() > kMaxNameBytes
-        || (taxId == 0 && deptId == 0) || (taxId != 0 && !taxKnown) || f.value(tag::kMarkStamp).size() > kMaxMarkBytes)
+        || (taxId == 0 && deptId == 0) || (taxId != 0 && !taxKnown) || f.value(tag::mark_stamp).size() > kMaxMarkBytes)
         return Reply::error(response::kBadParameter);
-    const std::optional<std::uint64_t> sum = positionSum(*price, *quantity, numberOr(f, tag::kItemDiscAbs, 0));
+    const std::optional<std::uint64_t> sum = positionSum(*price, *quantity, numberOr(f, tag::item_disc_abs, 0));
     if (!sum)
         return Reply::error(response::kBadParameter);
 
     Position p;
-    p.name = text1251(f, tag::kName);
+    p.name = text1251(f, tag::name);
     p.price = *price;
     p.quantity = *quantity;
-    p.discount = numberOr(f, tag::kItemDiscAbs, 0);
+    p.discount = numberOr(f, tag::item_disc_abs, 0);
     p.sum = *sum;
     p.taxId = std::uint8_t(taxKnown ? taxId : 3);  // a department's goods carry 20% VAT
-    p.taxValue = numberOr(f, tag::kTaxValue, taxIn(p.sum, p.taxId));
-    p.paymentMethod = std::uint8_t(numberOr(f, tag::kPaymentMethod, 0));
-    p.itemAttr = std::uint8_t(numberOr(f, tag::kItemAttr, 0));
-    p.markStamp = rawText(f, tag::kMarkStamp);
-    p.unit = unitName(numberOr(f, tag::kUnitId, 0));
+    p.taxValue = numberOr(f, tag::tax_value, taxIn(p.sum, p.taxId));
+    p.paymentMethod = std::uint8_t(numberOr(f, tag::payment_method, 0));
+    p.itemAttr = std::uint8_t(numberOr(f, tag::item_attr, 0));
+    p.markStamp = rawText(f, tag::mark_stamp);
+    p.unit = unitName(numberOr(f, tag::unit_id, 0));
     receipt.positions.push_back(std::move(p));
     return Reply::ok();
 }

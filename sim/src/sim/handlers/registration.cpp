@@ -4,14 +4,14 @@
 #include "sim/handlers/common.h"
 #include "sim/handlers/fields.h"
 #include "sim/handlers/handlers.h"
-#include "sim/handlers/tags.h"
+#include "tlv/tags.h"
 #include "sim/response_codes.h"
 
 namespace korvex::sim::handlers {
 namespace {
 
-inline constexpr std::uint16_t kLongAttributes[] = {tag::kCompanyName, tag::kSaleAddress, tag::kSaleLocation,
-                                                    tag::kOfdName, tag::kFnsSite};
+inline constexpr std::uint16_t kLongAttributes[] = {tag::company_name, tag::sale_address, tag::sale_location,
+                                                    tag::ofd_name, tag::fns_site};
 
 std::uint16_t registrationRefusal(const RegisterState& state)
 {
@@ -27,10 +27,10 @@ std::uint16_t registrationRefusal(const RegisterState& state)
 std::string* longAttribute(FiscalSetup& fiscal, std::uint16_t tagNumber)
 {
     switch (tagNumber) {
-    case tag::kCompanyName: return &fiscal.companyName;
-    case tag::kSaleAddress: return &fiscal.saleAddress;
-    case tag::kSaleLocation: return &fiscal.saleLocation;
-    case tag::kOfdName: return &fiscal.ofdName;
+    case tag::company_name: return &fiscal.companyName;
+    case tag::sale_address: return &fiscal.saleAddress;
+    case tag::sale_location: return &fiscal.saleLocation;
+    case tag::ofd_name: return &fiscal.ofdName;
     default: return &fiscal.fnsSite;
     }
 }
@@ -78,24 +78,24 @@ Reply completeRegistration(Context& c, const Request& r)
         return Reply::error(refusal);
     const TLVParser& f = r.fields;
     FiscalSetup& fiscal = c.state.fiscal;
-    if (has(f, tag::kFdSerial) && rawText(f, tag::kFdSerial) != fiscal.fdSerial)
+    if (has(f, tag::fd_serial) && rawText(f, tag::fd_serial) != fiscal.fdSerial)
         return Reply::error(response::kFdSerialMismatch);
     const bool first = !fiscal.registered;
     // A first registration names the register, the user and the taxation; a later one its reason.
-    if (first ? !has(f, tag::kRegnum) || !has(f, tag::kCompanyInn) || !has(f, tag::kTaxcode) : !has(f, tag::kRegReason))
+    if (first ? !has(f, tag::regnum) || !has(f, tag::company_inn) || !has(f, tag::taxcode) : !has(f, tag::reg_reason))
         return Reply::error(response::kBadParameter);
 
-    takeText(f, tag::kRegnum, fiscal.regnum);
-    takeText(f, tag::kCompanyInn, fiscal.companyInn);
-    takeText(f, tag::kOfdInn, fiscal.ofdInn);
-    takeNumber(f, tag::kTaxcode, fiscal.taxcode);
-    takeNumber(f, tag::kFdMode, fiscal.fdMode);
-    takeNumber(f, tag::kFdExtMode, fiscal.fdExtMode);
-    takeNumber(f, tag::kAgents, fiscal.agents);
-    if (has(f, tag::kAutomatNumber))
-        fiscal.automatNumber = text1251(f, tag::kAutomatNumber);
-    if (has(f, tag::kSenderEmail))
-        fiscal.senderEmail = text1251(f, tag::kSenderEmail);
+    takeText(f, tag::regnum, fiscal.regnum);
+    takeText(f, tag::company_inn, fiscal.companyInn);
+    takeText(f, tag::ofd_inn, fiscal.ofdInn);
+    takeNumber(f, tag::taxcode, fiscal.taxcode);
+    takeNumber(f, tag::fd_mode, fiscal.fdMode);
+    takeNumber(f, tag::fd_ext_mode, fiscal.fdExtMode);
+    takeNumber(f, tag::agents, fiscal.agents);
+    if (has(f, tag::automat_number))
+        fiscal.automatNumber = text1251(f, tag::automat_number);
+    if (has(f, tag::sender_email))
+        fiscal.senderEmail = text1251(f, tag::sender_email);
     for (const auto& [tagNumber, text] : c.state.registration->texts)
         *longAttribute(fiscal, tagNumber) = text;
     c.state.registration.reset();
@@ -105,7 +105,7 @@ Reply completeRegistration(Context& c, const Request& r)
     report.regnum = fiscal.regnum;
     report.taxcode = fiscal.taxcode;
     report.mode = fiscal.fdMode;
-    report.reason = std::uint8_t(numberOr(f, tag::kRegReason, 0));
+    report.reason = std::uint8_t(numberOr(f, tag::reg_reason, 0));
     const FiscalDocument& written = writeDocument(c, std::move(report));
     fiscal.registered = true;
     --fiscal.registrationsLeft;

@@ -1,7 +1,7 @@
 // Reports, the cash total and the closing of the fiscal archive.
 #include "sim/handlers/common.h"
 #include "sim/handlers/handlers.h"
-#include "sim/handlers/tags.h"
+#include "tlv/tags.h"
 #include "sim/response_codes.h"
 #include "sim/wire/item_writer.h"
 
@@ -16,7 +16,7 @@ Reply reportX(Context& c, const Request&)
 
 Reply getMoney(Context& c, const Request&)
 {
-    return Reply::ok(ItemWriter().u64(tag::kShiftCash, c.state.shift.cash).data());
+    return Reply::ok(ItemWriter().u64(tag::shift_cash, c.state.shift.cash).data());
 }
 
 Reply reportState(Context& c, const Request&)

@@ -6,11 +6,11 @@
 #include "tlv/byte_order.h"
 #include "sim/response_codes.h"
 #include "sim/wire/item_writer.h"
+#include "tlv/tags.h"
 
 namespace korvex::sim {
 namespace {
 
-inline constexpr std::uint16_t kTagTaskId = 53;
 // Room for the body item beside items 8 and 30 within the frame's 16-bit length.
 inline constexpr int kMaxReplyPayload = frame::kMaxBody - 3 * frame::kItemHeaderSize - 2 - 4;
 
@@ -29,14 +29,14 @@ Request decodeRequest(const QByteArray& frameBytes)
         return request;
     TLVParser body(korvex::deviceDictionary());
     body.parse(frameBytes.mid(frame::kHeaderSize, frameBytes.size() - frame::kHeaderSize - frame::kTrailerSize));
-    if (body.count(frame::kTagCmd) > 0)
-        request.cmd = quint16(readLittleEndian(body.value(frame::kTagCmd), 2));
-    if (body.count(frame::kTagSerial) > 0)
-        request.serial = body.value(frame::kTagSerial);
-    request.payload = body.value(frame::kTagBody);
+    if (body.count(tag::cmd) > 0)
+        request.cmd = quint16(readLittleEndian(body.value(tag::cmd), 2));
+    if (body.count(tag::serial) > 0)
+        request.serial = body.value(tag::serial);
+    request.payload = body.value(tag::body);
     request.fields.parse(request.payload);
-    if (request.fields.count(kTagTaskId) > 0)
-        request.taskId = request.fields.get<unsigned int>(kTagTaskId, 0);
+    if (request.fields.count(tag::task_id) > 0)
+        request.taskId = request.fields.get<unsigned int>(tag::task_id, 0);
     return request;
 }
 
@@ -45,9 +45,9 @@ QByteArray encodeReply(const Reply& reply)
     if (reply.body.size() > kMaxReplyPayload)
         return encodeReply(Reply::error(response::kReplyTooLarge));
     ItemWriter items;
-    items.u16(frame::kTagResponse, reply.response).u32(frame::kTagExtended, reply.extended);
+    items.u16(tag::response, reply.response).u32(tag::extended, reply.extended);
     if (!reply.body.isEmpty())
-        items.bytes(frame::kTagBody, reply.body);
+        items.bytes(tag::body, reply.body);
     QByteArray bytes;
     appendLittleEndian(bytes, frame::kMagic, 2);
     appendLittleEndian(bytes, std::uint64_t(items.data().size() + frame::kTrailerSize), 2);

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "api/export.h"
+#include "base/export.h"
 
 namespace korvex {
 

@@ -1,4 +1,4 @@
-#include "api/identity.h"
+#include "base/identity.h"
 
 #include <cstdio>
 

@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-#include "api/export.h"
+#include "base/export.h"
 
 class KORVEX3_EXPORT ConnectionInfo {
 public:
@@ -31,7 +31,7 @@ public:
     std::atomic<int> nextTaskId{1};
 };
 
-namespace korvex::api {
+namespace korvex {
 // Frees the texts in `strings` and empties the list: the pointers handed out become invalid.
 void freeTexts(QList<const char*>& strings);
-}  // namespace korvex::api
+}  // namespace korvex

@@ -1,13 +1,13 @@
-#include "api/connection_info.h"
+#include "base/connection_info.h"
 
 #include <cstring>
 
 ConnectionInfo::~ConnectionInfo()
 {
-    korvex::api::freeTexts(strings);
+    korvex::freeTexts(strings);
 }
 
-void korvex::api::freeTexts(QList<const char*>& strings)
+void korvex::freeTexts(QList<const char*>& strings)
 {
     for (const char* text : strings)
         delete[] text;

@@ -1,0 +1,185 @@
+#pragma once
+// The device tags by name: one constant per row of the device tag table, named after its JSON
+// key, so that code says `tag::task_id` where the wire says 53. A test holds every row to the table.
+
+#include <QtGlobal>
+
+// X(key, tag number, type code) for every device tag, in tag order.
+#define KORVEX_DEVICE_TAGS(X) \
+    X(version, 1, 2) \
+    X(build, 2, 2) \
+    X(flags, 3, 2) \
+    X(flash_size, 4, 2) \
+    X(goods_count, 5, 2) \
+    X(serial, 6, 0) \
+    X(cmd, 7, 2) \
+    X(response, 8, 2) \
+    X(body, 9, 0) \
+    X(page_count, 10, 2) \
+    X(page_start, 11, 2) \
+    X(binary, 12, 0) \
+    X(user_id, 13, 2) \
+    X(doc_kind, 14, 2) \
+    X(shift_cash, 15, 8) \
+    X(fd_last_doc, 16, 4) \
+    X(fd_first_date, 17, 4) \
+    X(fd_last_date, 18, 4) \
+    X(fd_doc_type, 19, 1) \
+    X(fd_doc_id, 20, 4) \
+    X(fd_doc_data, 21, 0) \
+    X(page_size, 22, 2) \
+    X(dev_context, 23, 2) \
+    X(fd_serial, 24, 0) \
+    X(agents, 25, 1) \
+    X(fd_mode, 26, 1) \
+    X(taxcode, 27, 1) \
+    X(regnum, 28, 0) \
+    X(final_pkt, 29, 1) \
+    X(extended, 30, 4) \
+    X(cash, 31, 8) \
+    X(credit, 32, 8) \
+    X(postpay, 33, 8) \
+    X(prepay, 34, 8) \
+    X(otherpay, 35, 8) \
+    X(dept_id, 36, 1) \
+    X(price, 37, 8) \
+    X(quant, 38, 8) \
+    X(item_disc_abs, 39, 8) \
+    X(intcode, 40, 0) \
+    X(name, 41, 0) \
+    X(text, 42, 0) \
+    X(shift_id, 43, 2) \
+    X(addr_start, 44, 4) \
+    X(addr_stop, 45, 4) \
+    X(position, 46, 2) \
+    X(receipt_type, 47, 2) \
+    X(receipt_size, 48, 2) \
+    X(fd_ext_mode, 49, 1) \
+    X(user_name, 50, 0) \
+    X(tax_id, 51, 1) \
+    X(user_inn, 52, 0) \
+    X(task_id, 53, 4) \
+    X(flash_bank, 54, 1) \
+    X(boot_version, 57, 4) \
+    X(fd_date, 58, 4) \
+    X(fd_number, 59, 4) \
+    X(fd_sign, 60, 4) \
+    X(client_contact, 61, 0) \
+    X(force_print, 62, 1) \
+    X(client_inn, 63, 0) \
+    X(client_name, 64, 0) \
+    X(client_version, 65, 4) \
+    X(agent, 66, 1) \
+    X(transfer_op_phone, 67, 0) \
+    X(transfer_op_addr, 68, 0) \
+    X(transfer_op_name, 69, 0) \
+    X(transfer_op_inn, 70, 0) \
+    X(payment_op_phone, 71, 0) \
+    X(payment_op_action, 72, 0) \
+    X(payment_reception_op_phone, 73, 0) \
+    X(provider_phone, 74, 0) \
+    X(provider_inn, 75, 0) \
+    X(provider_name, 76, 0) \
+    X(payment_method, 77, 1) \
+    X(fd_flags, 78, 1) \
+    X(fd_phase, 79, 1) \
+    X(fd_expired, 80, 4) \
+    X(fd_reg_left, 81, 1) \
+    X(fd_shift_state, 82, 1) \
+    X(fd_waiting, 83, 2) \
+    X(fd_waiting_document, 84, 4) \
+    X(fd_waiting_date, 85, 4) \
+    X(shift_doc_number, 86, 2) \
+    X(fd_tag, 87, 2) \
+    X(fd_reg_count, 88, 1) \
+    X(fd_reg_document, 89, 4) \
+    X(fd_reg_date, 90, 4) \
+    X(company_name, 91, 0) \
+    X(company_inn, 92, 0) \
+    X(sale_address, 93, 0) \
+    X(sale_location, 94, 0) \
+    X(ofd_name, 95, 0) \
+    X(ofd_inn, 96, 0) \
+    X(fns_site, 97, 0) \
+    X(sender_email, 98, 0) \
+    X(automat_number, 99, 0) \
+    X(fd_error, 100, 1) \
+    X(fd_fail, 101, 1) \
+    X(fd_overflow, 102, 1) \
+    X(sales, 103, 0) \
+    X(buys, 104, 0) \
+    X(sales_return, 105, 0) \
+    X(buys_return, 106, 0) \
+    X(sales_correction, 107, 0) \
+    X(buys_correction, 108, 0) \
+    X(check_count, 109, 2) \
+    X(check_total, 110, 8) \
+    X(correction_kind, 111, 1) \
+    X(correction_date, 112, 4) \
+    X(correction_document, 113, 0) \
+    X(correction_description, 114, 0) \
+    X(line_length, 115, 1) \
+    X(reg_reason, 116, 1) \
+    X(tax_value, 117, 8) \
+    X(item_attr, 118, 1) \
+    X(item_attr_ext, 119, 1) \
+    X(text_type, 120, 1) \
+    X(mark_type, 121, 0) \
+    X(gtin, 122, 0) \
+    X(mark_serial, 123, 0) \
+    X(ffd_version, 124, 1) \
+    X(kkt_ffd_version, 125, 1) \
+    X(mark_stamp, 126, 0) \
+    X(goods_id, 129, 2) \
+    X(item, 130, 0) \
+    X(range, 131, 0) \
+    X(list, 132, 0) \
+    X(barcode, 133, 0) \
+    X(unit, 134, 0) \
+    X(active_goods, 135, 2) \
+    X(delete_before, 136, 1) \
+    X(excise, 137, 8) \
+    X(timeout, 138, 4) \
+    X(date_time, 139, 4) \
+    X(forbid_print, 140, 1) \
+    X(unit_id, 142, 1) \
+    X(country, 143, 2) \
+    X(unconf_notifications, 144, 2) \
+    X(first_unconf_notify, 145, 4) \
+    X(exported_notifications, 146, 2) \
+    X(first_exported_notify, 147, 4) \
+    X(notify_action, 148, 1) \
+    X(notify_size, 149, 2) \
+    X(notify_data, 150, 0) \
+    X(crc16, 151, 2) \
+    X(opt_attr, 152, 0) \
+    X(opt_data, 153, 0) \
+    X(foiv_ident, 154, 2) \
+    X(ind_prop_docdate, 155, 4) \
+    X(ind_prop_docnumber, 156, 0) \
+    X(ind_prop_value, 157, 0) \
+    X(birth_date, 158, 4) \
+    X(citizenship, 159, 2) \
+    X(client_ident_type, 160, 2) \
+    X(client_ident_data, 161, 0) \
+    X(client_address, 162, 0) \
+    X(mark_status, 163, 1) \
+    X(quant_numerator, 164, 8) \
+    X(quant_denominator, 165, 8) \
+    X(gtd, 166, 0) \
+    X(reg_reason_ext, 167, 4) \
+    X(payment_qrcode, 169, 0) \
+    X(mark_validation_status, 170, 1) \
+    X(mark_result_code, 171, 1) \
+    X(mark_handle_code, 172, 1) \
+    X(mark_online_type, 173, 1) \
+    X(force_action, 174, 1) \
+    X(additional_props, 175, 0)
+
+namespace korvex::tag {
+
+#define KORVEX_DEVICE_TAG_CONSTANT(key, number, type) inline constexpr quint16 key = number;
+KORVEX_DEVICE_TAGS(KORVEX_DEVICE_TAG_CONSTANT)
+#undef KORVEX_DEVICE_TAG_CONSTANT
+
+}  // namespace korvex::tag
