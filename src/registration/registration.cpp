@@ -113,8 +113,12 @@ int registration(ConnectionInfo* connection, quint16 port, quint16 timeout, quin
     if (input.is_null() || input.is_discarded())
         return korvex3::kInvalidFields;
     const std::vector<std::string> items = registrationItems(input);
-    if (!buildsEveryStep(text, items))
+    if (!buildsEveryStep(text, items)) {
+        // The completing step's own answer to refused fields: no text, no task sent.
+        out = nullptr;
+        taskId = 0;
         return korvex3::kInvalidFields;
+    }
 
     CmdReg reg;
     reg.connection = connection;

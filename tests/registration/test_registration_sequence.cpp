@@ -175,9 +175,11 @@ TEST_F(RegistrationSequence, InputALaterStepWouldRefuseOpensNoRegistration)
 {
     const std::string longName = R"({"company_name":")" + std::string(70000, 'A') + "\"}";
     for (const std::string& json : {std::string(R"({"company_inn":"7707083894"})"), longName}) {
+        out = "an earlier call's text";
+        taskId = 777;
         EXPECT_EQ(registerWith(json.c_str()), korvex3::kInvalidFields) << json.substr(0, 40);
-        EXPECT_STREQ(out, "untouched");
-        EXPECT_EQ(taskId, 777u);
+        EXPECT_EQ(out, nullptr);
+        EXPECT_EQ(taskId, 0u);
     }
     EXPECT_EQ(peer.connections(), 0);
 }
