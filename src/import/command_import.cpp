@@ -28,6 +28,7 @@ int CommandImport::prepareBeginImport()
 {
     documentBuffer.clear();
     idleCycles = 0;
+    bounds.restart();
     // An empty text means "document 0"; anything else must be a JSON value other than null.
     korvex::RequestBuilder::Options options;
     options.taskItem = false;
@@ -40,6 +41,12 @@ int CommandImport::prepareBeginImport()
     if (result == korvex3::kOk)
         stage = 1;
     return result;
+}
+
+int CommandImport::read(quint16 timeout)
+{
+    bounds.reading(timeout);
+    return Command::read(timeout);
 }
 
 int CommandImport::process(bool& more)
@@ -57,6 +64,8 @@ int CommandImport::process(bool& more)
         idleCycles = packet.body.isEmpty() ? idleCycles + 1 : 0;
         if (idleCycles > kMaxIdleCycles)
             return korvex3::kReplyOverLimit;
+        if (const int stop = bounds.another(); stop != korvex3::kOk)
+            return stop;
         more = true;
         return korvex3::kOk;
     }

@@ -7,6 +7,7 @@
 #include "link/frame_format.h"
 #include "link/host_addresses.h"
 #include "link/packet.h"
+#include "link/reply_deadline.h"
 #include "tlv/tlv_dictionary.h"
 
 namespace {
@@ -84,8 +85,9 @@ int Command::read(quint16 timeout) { return receive(*socket, reply, timeout); }
 
 int Command::receive(QTcpSocket& from, QByteArray& into, quint16 timeout)
 {
+    const korvex::ReplyDeadline deadline(timeout);
     for (;;) {
-        if (from.bytesAvailable() <= 0 && !from.waitForReadyRead(timeout)) {
+        if (deadline.passed() || (from.bytesAvailable() <= 0 && !from.waitForReadyRead(deadline.nextWait()))) {
             from.disconnectFromHost();
             return korvex3::kNoReply;
         }

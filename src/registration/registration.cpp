@@ -6,6 +6,7 @@
 #include "api/log.h"
 #include "commands/device/command_query.h"
 #include "commands/request_builder.h"
+#include "link/call_bounds.h"
 #include "registration/command_add_reg_item.h"
 #include "registration/command_begin_registration.h"
 #include "registration/command_registration.h"
@@ -54,6 +55,9 @@ int runStep(CmdReg& reg, Command& step, const QByteArray& input)
     using Clock = std::chrono::steady_clock;
     ConnectionInfo& connection = *reg.connection;
     reg.completed = false;
+    const Clock::time_point deadline = reg.deadline.value_or(Clock::now() + reg.waitLimit);
+    if (Clock::now() >= deadline)
+        return stepFailed(reg, korvex3::kNoReply);
     const quint32 task = connection.takeTaskId();
     int result = step.run(CmdReg::kStepTimeoutMs, task, input);
     if (result != korvex3::kOk)
@@ -65,7 +69,6 @@ int runStep(CmdReg& reg, Command& step, const QByteArray& input)
     }
 
     CommandQuery query(connection.host, reg.port, connection.serial);
-    const Clock::time_point deadline = Clock::now() + reg.waitLimit;
     for (;;) {
         result = query.run(CmdReg::kStepTimeoutMs, task, {});
         if (result != korvex3::kOk)
@@ -105,6 +108,13 @@ int addRegistrationItem(CmdReg& reg) { return runStep<CommandAddRegItem>(reg, QB
 int registration(ConnectionInfo* connection, quint16 port, quint16 timeout, quint32& taskId, const char* json,
                  const char*& out)
 {
+    return registration(connection, port, timeout, taskId, json, out, korvex::bounds::kRegistrationLimit);
+}
+
+int registration(ConnectionInfo* connection, quint16 port, quint16 timeout, quint32& taskId, const char* json,
+                 const char*& out, std::chrono::milliseconds limit)
+{
+    const auto start = std::chrono::steady_clock::now();
     const QByteArray text(json ? json : "");
     const Json input = korvex::parseInput(text);
     KORVEX_LOG("{}", text.toStdString());
@@ -123,6 +133,7 @@ int registration(ConnectionInfo* connection, quint16 port, quint16 timeout, quin
     CmdReg reg;
     reg.connection = connection;
     reg.port = port;
+    reg.deadline = start + limit;
     int result = beginRegistration(reg);
     for (const std::string& item : items) {
         if (result != korvex3::kOk || !reg.completed)
@@ -133,6 +144,10 @@ int registration(ConnectionInfo* connection, quint16 port, quint16 timeout, quin
     if (result != korvex3::kOk || !reg.completed) {
         out = result == korvex3::kOk ? reg.resultText : nullptr;
         return result;
+    }
+    if (std::chrono::steady_clock::now() >= *reg.deadline) {
+        out = nullptr;
+        return korvex3::kNoReply;
     }
 
     CommandRegistration complete(connection->host, port, connection->serial);
