@@ -5,6 +5,7 @@
 #include "arguments.h"
 #include "command_table.h"
 #include "exit_status.h"
+#include "input.h"
 #include "receipt_plan.h"
 
 namespace korvex3_cli {
@@ -72,7 +73,9 @@ void printToolHelp(std::ostream& out)
         << "  --log                  raise the library's log to debug, echo its records here, say where its file is\n"
         << "  --sim                  run against a simulated register inside this process\n\n"
         << "The JSON argument is the text itself, @FILE for a file's content, or - for standard input;\n"
-        << "it is checked to be JSON before anything is sent. Without one the library gets an empty text.\n\n"
+        << "it is checked to be JSON before anything is sent. Without one the library gets an empty text.\n"
+        << "A file or standard input over " << kMaxInputBytes << " bytes is refused (exit status 2): one request\n"
+        << "travels in one frame of at most 65535 bytes, so no request comes near that size.\n\n"
         << "commands (exported function they call):\n";
     for (const Subcommand& command : subcommands())
         out << "  " << std::left << std::setw(20) << command.name << command.exported << '\n';

@@ -32,12 +32,10 @@ int receipt(Console& console, const Options& options)
 {
     if (options.rest.size() != 1)
         return usageError(console, "receipt needs one FILE");
-    const auto text = readFile(options.rest[0]);
-    if (!text)
-        return usageError(console, "cannot read " + options.rest[0]);
-    if (const std::string error = jsonError(*text); !error.empty())
-        return usageError(console, "bad JSON input in " + options.rest[0] + ": " + error);
-    const PlannedReceipt planned = planReceipt(nlohmann::json::parse(*text));
+    const Input input = readJsonFile(options.rest[0]);
+    if (!input.text)
+        return usageError(console, input.error);
+    const PlannedReceipt planned = planReceipt(nlohmann::json::parse(*input.text));
     if (!planned.plan)
         return usageError(console, options.rest[0] + " is not a receipt: " + planned.error);
     Session session;

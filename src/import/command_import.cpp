@@ -31,6 +31,7 @@ int CommandImport::prepareBeginImport()
 {
     documentBuffer.clear();
     transfer.restart();
+    bounds.restart();
     // An empty text means "document 0"; anything else must be a JSON value other than null.
     korvex::RequestBuilder::Options options;
     options.taskItem = false;
@@ -43,6 +44,12 @@ int CommandImport::prepareBeginImport()
     if (result == korvex3::kOk)
         stage = 1;
     return result;
+}
+
+int CommandImport::read(quint16 timeout)
+{
+    bounds.reading(timeout);
+    return Command::read(timeout);
 }
 
 int CommandImport::process(bool& more)
@@ -58,6 +65,8 @@ int CommandImport::process(bool& more)
     if (packet.response == kResponseMore) {
         if (transfer.stalled())
             return korvex3::kReplyOverLimit;
+        if (const int stop = bounds.another(); stop != korvex3::kOk)
+            return stop;
         more = true;
         return korvex3::kOk;
     }

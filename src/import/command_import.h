@@ -6,6 +6,7 @@
 
 #include "link/command.h"
 #include "link/paged_transfer.h"
+#include "link/transfer_bounds.h"
 
 class KORVEX3_EXPORT CommandImport : public Command {
 public:
@@ -20,8 +21,11 @@ public:
 
     // First cycle: 404 with fd_doc_id (-8 for input that is null or not JSON); then 405.
     int prepare() override;
-    // Gathers the pieces; -11 once they break the document's limits.
+    // Gathers the pieces; -11 once they break the document's limits or the transfer's cycles,
+    // -4 once the transfer has run past its time (link/call_bounds.h).
     int process(bool& more) override;
+    // Command::read, with the transfer's clock started on the first one.
+    int read(quint16 timeout) override;
     // documentBuffer as the envelope {"data":document,"extended":0,"response":0} in `output`.
     // Pieces shorter than the header or the length it states are composed from what is there.
     void composeDocument();
@@ -29,6 +33,7 @@ public:
     qint32 stage = 0;
     bool escapedText;
     QByteArray documentBuffer;
+    korvex::TransferBounds bounds;
 
 private:
     int prepareBeginImport();

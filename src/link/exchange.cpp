@@ -8,6 +8,7 @@
 #include "link/frame_format.h"
 #include "link/host_addresses.h"
 #include "link/packet.h"
+#include "link/reply_deadline.h"
 
 namespace korvex::exchange {
 
@@ -37,8 +38,9 @@ qint64 write(QTcpSocket& socket, const QByteArray& frame)
 
 int receiveFrame(QTcpSocket& socket, QByteArray& into, quint16 timeout)
 {
+    const ReplyDeadline deadline(timeout);
     for (;;) {
-        if (socket.bytesAvailable() <= 0 && !socket.waitForReadyRead(timeout)) {
+        if (deadline.passed() || (socket.bytesAvailable() <= 0 && !socket.waitForReadyRead(deadline.nextWait()))) {
             socket.disconnectFromHost();
             return korvex3::kNoReply;
         }

@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "commands/device/command_query.h"
 #include "commands/request_builder.h"
+#include "link/call_bounds.h"
 #include "link/record_call.h"
 #include "registration/command_add_reg_item.h"
 #include "registration/command_begin_registration.h"
@@ -55,6 +56,9 @@ int runStep(CmdReg& reg, Command& step, const QByteArray& input)
     using Clock = std::chrono::steady_clock;
     ConnectionInfo& connection = *reg.connection;
     reg.completed = false;
+    const Clock::time_point deadline = reg.deadline.value_or(Clock::now() + reg.waitLimit);
+    if (Clock::now() >= deadline)
+        return stepFailed(reg, korvex3::kNoReply);
     const quint32 task = connection.takeTaskId();
     int result = step.run(CmdReg::kStepTimeoutMs, task, input);
     if (result != korvex3::kOk)
@@ -66,7 +70,6 @@ int runStep(CmdReg& reg, Command& step, const QByteArray& input)
     }
 
     CommandQuery query(connection.host, reg.port, connection.serial);
-    const Clock::time_point deadline = Clock::now() + reg.waitLimit;
     for (;;) {
         result = query.run(CmdReg::kStepTimeoutMs, task, {});
         if (result != korvex3::kOk)
@@ -106,6 +109,13 @@ int addRegistrationItem(CmdReg& reg) { return runStep<CommandAddRegItem>(reg, QB
 int registration(ConnectionInfo* connection, quint16 port, quint16 timeout, quint32& taskId, const char* json,
                  const char*& out)
 {
+    return registration(connection, port, timeout, taskId, json, out, korvex::bounds::kRegistrationLimit);
+}
+
+int registration(ConnectionInfo* connection, quint16 port, quint16 timeout, quint32& taskId, const char* json,
+                 const char*& out, std::chrono::milliseconds limit)
+{
+    const auto start = std::chrono::steady_clock::now();
     const QByteArray text(json ? json : "");
     const Json input = korvex::parseInput(text);
     KORVEX_LOG("{}", text.toStdString());
@@ -114,12 +124,17 @@ int registration(ConnectionInfo* connection, quint16 port, quint16 timeout, quin
     if (input.is_null() || input.is_discarded())
         return korvex3::kInvalidFields;
     const std::vector<std::string> items = registrationItems(input);
-    if (!buildsEveryStep(text, items))
+    if (!buildsEveryStep(text, items)) {
+        // The completing step's own answer to refused fields: no text, no task sent.
+        out = nullptr;
+        taskId = 0;
         return korvex3::kInvalidFields;
+    }
 
     CmdReg reg;
     reg.connection = connection;
     reg.port = port;
+    reg.deadline = start + limit;
     int result = beginRegistration(reg);
     for (const std::string& item : items) {
         if (result != korvex3::kOk || !reg.completed)
@@ -130,6 +145,10 @@ int registration(ConnectionInfo* connection, quint16 port, quint16 timeout, quin
     if (result != korvex3::kOk || !reg.completed) {
         out = result == korvex3::kOk ? reg.resultText : nullptr;
         return result;
+    }
+    if (std::chrono::steady_clock::now() >= *reg.deadline) {
+        out = nullptr;
+        return korvex3::kNoReply;
     }
 
     CommandRegistration complete(connection->host, port, connection->serial);

@@ -111,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"not JSON", {"close-doc", "cash=100"}, 2, "", "bad JSON input in the argument: [json.exception"},
         Case{"bad JSON on standard input", {"keep-alive", "-"}, 2, "", "bad JSON input in standard input"},
         Case{"missing file", {"add-item", "@/nonexistent/item.json"}, 2, "", "cannot read /nonexistent/item.json"},
+        Case{"endless file", {"add-item", "@/dev/zero"}, 2, "", "/dev/zero is over 1048576 bytes"},
+        Case{"endless receipt file", {"receipt", "/dev/zero"}, 2, "", "/dev/zero is over 1048576 bytes"},
         Case{"task not a number", {"query", "seven"}, 2, "", "query needs the task id"},
         Case{"argument where none is taken", {"info", "{}"}, 2, "", "info takes no argument"},
         Case{"unknown command", {"open-drawer"}, 2, "", "no command open-drawer"},
@@ -118,6 +120,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"timeout out of range", {"--timeout", "70000", "info"}, 2, "", "--timeout needs a number"},
         Case{"receipt file not a receipt", {"receipt", "/dev/null"}, 2, "", "bad JSON input in /dev/null"}),
     [](const auto& info) { return testName(info.param.what); });
+
+TEST(CliInputLimit, StandardInputOverTheLimitIsRefusedAndAtTheLimitIsRead)
+{
+    const std::string address = "127.0.0.1:" + std::to_string(closedPort());
+    const std::string padded = "\"" + std::string(1024 * 1024 - 2, 'a') + "\"";  // exactly at the limit
+    const ToolRun over = runTool({"--address", address, "keep-alive", "-"}, padded + " ");
+    EXPECT_EQ(over.status, 2);
+    EXPECT_THAT(over.err, HasSubstr("standard input is over 1048576 bytes"));
+    // At the limit the text is read and goes on to the connection, which fails with -2 (12).
+    EXPECT_EQ(runTool({"--address", address, "keep-alive", "-"}, padded).status, 12);
+}
 
 TEST(CliHelp, EachCommandSaysWhatItCallsAndWhichKeysItTakes)
 {

@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, Address,
                                          AddressCase{"127.0.0.1:9100/ignored?x=1", true, "127.0.0.1", 9100},
                                          AddressCase{"127.0.0.1:99999", false, "", 0},
                                          AddressCase{"127.0.0.1:65536", false, "", 0},
+                                         AddressCase{"127.0.0.1:0", false, "", 0},
+                                         AddressCase{"[::1]:0", false, "", 0},
                                          AddressCase{"127.0.0.1 :9100", false, "", 0},
                                          AddressCase{"local host", false, "", 0},
                                          AddressCase{"", false, "", 0},
@@ -82,7 +84,8 @@ TEST(Open, InvalidAddressGivesMinus10WithoutTraffic)
 {
     TestPeer peer;
     const std::string spaced = "127.0.0.1 :" + std::to_string(peer.port());
-    for (const char* address : {"127.0.0.1:99999", spaced.c_str(), static_cast<const char*>(nullptr)}) {
+    for (const char* address :
+         {"127.0.0.1:99999", "127.0.0.1:0", spaced.c_str(), static_cast<const char*>(nullptr)}) {
         const char* out = kUntouched;
         EXPECT_EQ(korvex3_open(address, 2000, out), -10) << (address ? address : "(null)");
         EXPECT_EQ(out, kUntouched);

@@ -69,11 +69,24 @@ Outcome registrationStep(int handle, quint16)
     return {code, code == korvex3::kOk && reg.completed};
 }
 
+Outcome registrationSequence(int handle, quint16 timeout)
+{
+    const korvex::connections::Record record = korvex::connections::find(handle);
+    if (!record)
+        return {korvex3::kNoHandle, false};
+    korvex3_u32 task = 0;
+    const char* out = nullptr;
+    const int code = registration(record.get(), record->port, timeout, task, R"({"company_name":"A"})", out,
+                                  kStatusWaitLimit);
+    return {code, code == korvex3::kOk && task != 0 && holds(out, {"response"})};
+}
+
 }  // namespace
 
 const Call kGetInfo{"get_info", getInfo, nullptr};
 const Call kImportDoc{"import_doc", importDoc, openShift};
 const Call kReadConfig{"read config", readConfig, nullptr};
 const Call kRegistrationStep{"registration step", registrationStep, nullptr};
+const Call kRegistrationSequence{"registration", registrationSequence, nullptr};
 
 }  // namespace endurance

@@ -28,5 +28,7 @@ extern const Call kGetInfo;
 extern const Call kImportDoc;
 extern const Call kReadConfig;
 extern const Call kRegistrationStep;
+// The whole registration sequence, with kStatusWaitLimit as its overall bound.
+extern const Call kRegistrationSequence;
 
 }  // namespace endurance

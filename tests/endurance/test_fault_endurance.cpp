@@ -1,8 +1,10 @@
 // Every way a register can fail a reply, from the simulator's fault options and from the
 // scripted peer: the call gives its documented code within a bound that only catches a hang,
 // and the next call on the same handle, to the now healthy register, succeeds.
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@ constexpr quint16 kReadTimeout = 400;  // short, so that silence costs little
 constexpr quint16 kOpenTimeout = 3000;
 constexpr milliseconds kReplyBound = 5s;
 constexpr milliseconds kTransferBound = 120s;
+constexpr milliseconds kDripPause = 350ms;  // under kReadTimeout
 
 struct FaultCase {
     const char* name;
@@ -85,6 +88,26 @@ QByteArray status(std::uint16_t response, std::uint32_t extended)
     return replyFrame({item(8, u16(response)), item(30, u32(extended))});
 }
 
+// Every byte just inside the read time-out: only the frame's own deadline ends the wait.
+Step dripped(const QByteArray& frame)
+{
+    Step step = byteByByte(frame);
+    step.pause = kDripPause;
+    return step;
+}
+
+// "More follows" with no byte, just short of the idle limit, then one byte, again and again.
+PeerFault idleRunsBrokenByAByte()
+{
+    auto replies = std::make_shared<std::atomic<int>>(0);
+    return [replies](const QByteArray& request) -> std::optional<Step> {
+        if (commandOf(request) != 404 && commandOf(request) != 405)
+            return std::nullopt;
+        const bool withByte = ++*replies % 101 == 0;
+        return answer(withByte ? replyFrame({item(8, u16(0)), item(30, u32(0)), item(9, "x")}) : status(0, 0));
+    };
+}
+
 class FaultEndurance : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultEndurance, GivesItsCodeWithinItsBoundThenTheHandleWorks)
@@ -132,7 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
         onSimulator("EndlessImport", "endless more", "endless-more", kImportDoc, kReplyOverLimit, kTransferBound),
         onSimulator("EndlessConfig", "endless more", "endless-more", kReadConfig, kReplyOverLimit, kTransferBound),
         onSimulator("StatusNeverFinishes", "status never finishes", "endless-status", kRegistrationStep, kNoReply,
-                    kTransferBound)),
+                    kTransferBound),
+        onSimulator("Dripped", "dripped past the reply deadline", "split:0:350", kGetInfo, kNoReply),
+        onSimulator("RegistrationNeverFinishes", "status never finishes", "endless-status", kRegistrationSequence,
+                    kNoReply, kTransferBound)),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,7 +184,16 @@ INSTANTIATE_TEST_SUITE_P(
         onPeer("EndlessConfig", "endless more", "pages naming page 2, without bytes",
                onCommands({7}, dataReply(item(11, u16(2)))), kReadConfig, kReplyOverLimit, kTransferBound),
         onPeer("StatusNeverFinishes", "status never finishes", "212 answered 3/103",
-               onCommands({212}, status(3, 103)), kRegistrationStep, kNoReply, kTransferBound)),
+               onCommands({212}, status(3, 103)), kRegistrationStep, kNoReply, kTransferBound),
+        onPeer("Dripped", "dripped past the reply deadline", "a byte every 350 ms", eachReply(dripped), kGetInfo,
+               kNoReply),
+        onPeer("EndlessDrip", "endless drip of small pieces", "404/405 answered 0 with one byte each",
+               onCommands({404, 405}, replyFrame({item(8, u16(0)), item(30, u32(0)), item(9, "x")})), kImportDoc,
+               kReplyOverLimit, kTransferBound),
+        onPeer("IdleRunsBrokenByAByte", "endless drip of small pieces", "100 empty pieces, then one byte, again",
+               idleRunsBrokenByAByte(), kImportDoc, kReplyOverLimit, kTransferBound),
+        onPeer("RegistrationNeverFinishes", "status never finishes", "212 answered 3/103",
+               onCommands({212}, status(3, 103)), kRegistrationSequence, kNoReply, kTransferBound)),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,11 @@
+#include <atomic>
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "import/command_import.h"
 #include "korvex3/korvex3.h"
+#include "link/call_bounds.h"
 #include "support/frames.h"
 #include "support/hex.h"
 #include "support/test_peer.h"
@@ -114,6 +118,8 @@ TEST_F(ImportRun, ARegisterThatNeverEndsTheTransferBreaksTheLimits)
         {"pieces without bytes", {}, std::size_t(CommandImport::kMaxIdleCycles) + 1},
         {"pieces past the largest document", QByteArray(1000, 'x'),
          std::size_t(CommandImport::kMaxDocumentSize) / 1000 + 1},
+        {"a byte a piece, more pieces than a transfer may take", "x",
+         std::size_t(korvex::bounds::kMaxTransferCycles)},
     };
     for (const Case& c : cases) {
         TestPeer own;
@@ -124,6 +130,31 @@ TEST_F(ImportRun, ARegisterThatNeverEndsTheTransferBreaksTheLimits)
         EXPECT_TRUE(import.output.isEmpty()) << c.what;
         EXPECT_EQ(own.requests().size(), c.maxRequests) << c.what;
     }
+}
+
+// Empty pieces just short of the idle limit, then one byte, again and again: only the count of
+// all cycles ends it.
+TEST_F(ImportRun, IdleRunsBrokenBySingleBytesEndAtTheCycleBound)
+{
+    std::atomic<int> replies{0};
+    peer.answerEach([&replies](const QByteArray&) {
+        const bool withByte = ++replies % (CommandImport::kMaxIdleCycles + 1) == 0;
+        return answer(piece(0, withByte ? QByteArray("x") : QByteArray()));
+    });
+    EXPECT_EQ(run(""), korvex3::kReplyOverLimit);
+    EXPECT_EQ(peer.requests().size(), std::size_t(korvex::bounds::kMaxTransferCycles));
+    EXPECT_TRUE(command->output.isEmpty());
+}
+
+// Pieces that each come well within the time-out, for longer than the transfer may run.
+TEST_F(ImportRun, ATransferPastItsDurationEndsWithMinus4)
+{
+    peer.answerEach([](const QByteArray&) { return answerAfter(std::chrono::milliseconds(20), piece(0, "x")); });
+    CommandImport import("127.0.0.1", peer.port(), QString(), false);
+    import.bounds.duration = std::chrono::milliseconds(300);
+    EXPECT_EQ(import.run(kTimeout, 0, {}), korvex3::kNoReply);
+    EXPECT_TRUE(import.output.isEmpty());
+    EXPECT_LT(peer.requests().size(), std::size_t(korvex::bounds::kMaxTransferCycles));
 }
 
 // The exported functions: one document with three positions, in both text forms.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "commands/device/command_get_info.h"
+#include "link/call_bounds.h"
 #include "link/packet.h"
 #include "support/frames.h"
 #include "support/log_capture.h"
@@ -79,6 +80,36 @@ INSTANTIATE_TEST_SUITE_P(
         ExchangeCase{"WrongMagic", answer(withMagic(kWhole, 0x1234)), 2000, -7, ""},
         ExchangeCase{"WrongMagicInPieces", answerInPieces(withMagic(kWhole, 0xBE00), {1}, 100ms), 2000, -7, ""}),
     [](const testing::TestParamInfo<ExchangeCase>& info) { return std::string(info.param.name); });
+
+// Every byte comes just inside the per-wait time-out, so only the frame's own deadline
+// (3 x 200 + 2000 ms) ends the wait; run() and query() alike, and the register is asked again.
+TEST(ExchangeDeadline, ADrippedReplyEndsWithMinus4AtItsDeadline)
+{
+    constexpr quint16 kTimeout = 200;
+    const auto dripped = [] {
+        std::vector<int> cuts;
+        for (int at = 1; at < kWhole.size(); ++at)
+            cuts.push_back(at);
+        return answerInPieces(kWhole, cuts, 150ms);  // about 6 s for the whole frame
+    };
+    const auto bound = korvex::bounds::replyDeadline(kTimeout) + 1s;  // slack for a loaded machine
+    TestPeer peer;
+    peer.script({dripped(), dripped(), answer(kWhole)});
+    CommandGetInfo command("127.0.0.1", peer.port(), QString());
+
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(command.run(kTimeout, 0, {}), korvex3::kNoReply);
+    EXPECT_LE(std::chrono::steady_clock::now() - start, bound);
+    EXPECT_TRUE(command.output.isEmpty());
+
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(command.query(kTimeout, Packet::make(1, QString(), {})), korvex3::kNoReply);
+    EXPECT_LE(std::chrono::steady_clock::now() - start, bound);
+
+    CommandGetInfo next("127.0.0.1", peer.port(), QString());
+    EXPECT_EQ(next.run(kTimeout, 0, {}), korvex3::kOk);
+    EXPECT_EQ(next.output.toStdString(), kSerialEnvelope);
+}
 
 TEST(ExchangeConnect, NothingListeningGivesMinus2WithoutSending)
 {

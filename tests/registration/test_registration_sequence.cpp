@@ -175,9 +175,11 @@ TEST_F(RegistrationSequence, InputALaterStepWouldRefuseOpensNoRegistration)
 {
     const std::string longName = R"({"company_name":")" + std::string(70000, 'A') + "\"}";
     for (const std::string& json : {std::string(R"({"company_inn":"7707083894"})"), longName}) {
+        out = "an earlier call's text";
+        taskId = 777;
         EXPECT_EQ(registerWith(json.c_str()), korvex3::kInvalidFields) << json.substr(0, 40);
-        EXPECT_STREQ(out, "untouched");
-        EXPECT_EQ(taskId, 777u);
+        EXPECT_EQ(out, nullptr);
+        EXPECT_EQ(taskId, 0u);
     }
     EXPECT_EQ(peer.connections(), 0);
 }
@@ -207,6 +209,27 @@ TEST_F(RegistrationSequence, ATaskThatNeverFinishesEndsTheStepOnceTheWaitLimitHa
     EXPECT_FALSE(reg.completed);
     EXPECT_EQ(reg.resultText, nullptr);
     EXPECT_GE(codes().size(), 2u);
+}
+
+// Each step alone may wait ten minutes for its task; the whole sequence stops at its one bound,
+// and the next registration on the same register goes through.
+TEST_F(RegistrationSequence, TheWholeSequenceEndsWithMinus4AtItsOverallBound)
+{
+    scripted.busyForever();
+    constexpr std::chrono::milliseconds kLimit{600};
+    const char* json = R"({"company_name":"A","fns_site":"B"})";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(registration(&connection, peer.port(), kTimeout, taskId, json, out, kLimit), korvex3::kNoReply);
+    // The last status query may start just before the bound; it is answered at once here.
+    EXPECT_LE(std::chrono::steady_clock::now() - start, kLimit + std::chrono::seconds(2));
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(taskId, 777u);
+    EXPECT_EQ(codes().front(), 215);
+
+    Register healthy(peer);
+    ASSERT_EQ(registration(&connection, peer.port(), kTimeout, taskId, json, out, kLimit), korvex3::kOk);
+    EXPECT_STREQ(out, R"({"extended":0,"response":0})");
+    EXPECT_NE(taskId, 777u);
 }
 
 TEST_F(RegistrationSequence, TheItemStepSendsItsItemText)

@@ -24,7 +24,8 @@ TEST(ArgumentsTest, EveryOptionIsTaken)
 {
     std::string error;
     const auto arguments = parseArguments({"--port", "0", "--state", "s.json", "--verbose", "--task-delay", "300",
-                                           "--import-piece", "64", "--unregistered", "--fault", "bad-crc@2",
+                                           "--import-piece", "64", "--idle-timeout", "1500", "--unregistered",
+                                           "--fault", "bad-crc@2",
                                            "--fault", "delay:50"},
                                           error);
     ASSERT_TRUE(arguments) << error;
@@ -33,6 +34,7 @@ TEST(ArgumentsTest, EveryOptionIsTaken)
     EXPECT_TRUE(arguments->options.verbose);
     EXPECT_EQ(arguments->options.settings.taskDelay.count(), 300);
     EXPECT_EQ(arguments->options.settings.importPieceSize, 64);
+    EXPECT_EQ(arguments->options.idleTimeout.count(), 1500);
     EXPECT_FALSE(arguments->options.registered);
     ASSERT_EQ(arguments->faults.size(), 2u);
     EXPECT_EQ(arguments->faults[0].count, 2);

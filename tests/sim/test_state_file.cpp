@@ -1,12 +1,15 @@
 // --state: the fiscal drive, the shift and the goods survive a restart, and a crash while
 // saving never loses the previous state.
+#include <algorithm>
 #include <fstream>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "sim/sim_fixture.h"
 #include "sim/response_codes.h"
+#include "support/text_file.h"
 
 namespace sim_testing {
 namespace {
@@ -40,6 +43,30 @@ protected:
     }
 
     static void write(const std::string& file, const std::string& text) { std::ofstream(file) << text; }
+    static std::uint32_t lastNumber(Simulator& simulator)
+    {
+        return simulator.withState([](RegisterState& s) { return s.drive.lastNumber(); });
+    }
+    // The number of the last fiscal document as a simulator started on the file sees it.
+    std::uint32_t lastNumberOnStart() const
+    {
+        Simulator simulator(withFile());
+        std::string error;
+        EXPECT_TRUE(simulator.start(&error)) << error;
+        return lastNumber(simulator);
+    }
+    // Writes one more fiscal document, the shift closing report.
+    static void closeTheShift(Simulator& simulator)
+    {
+        SimClient client(simulator.port());
+        ASSERT_EQ(client.call(201).response, 0);
+        ASSERT_EQ(client.call(204, item(13, u16(1))).response, 0);
+    }
+    static long lines(const std::string& file)
+    {
+        const std::string text = testing_support::readFile(file);
+        return long(std::count(text.begin(), text.end(), '\n'));
+    }
 
     QTemporaryDir folder;
 };
@@ -70,23 +97,76 @@ TEST_F(StateFileTest, StrayTemporaryFileFromACrashIsIgnored)
     Simulator restarted(withFile());
     std::string error;
     ASSERT_TRUE(restarted.start(&error)) << error;
-    EXPECT_EQ(restarted.withState([](RegisterState& s) { return s.drive.lastNumber(); }), 2u);
-    // The next save replaces it.
-    SimClient client(restarted.port());
-    ASSERT_EQ(client.call(201).response, 0);
-    ASSERT_EQ(client.call(204, item(13, u16(1))).response, 0);
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(path() + ".tmp")));
-    Simulator again(withFile());
-    ASSERT_TRUE(again.start());
-    EXPECT_EQ(again.withState([](RegisterState& s) { return s.drive.lastNumber(); }), 3u);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path() + ".tmp")));  // removed at start
+    EXPECT_EQ(lastNumber(restarted), 2u);
+    closeTheShift(restarted);
+    EXPECT_EQ(lastNumberOnStart(), 3u);
 }
 
-TEST_F(StateFileTest, MissingFileIsAFreshRegister)
+// Documents go to the journal one line each; the snapshot only counts them, so what a save
+// rewrites does not grow with the history.
+TEST_F(StateFileTest, ASaveRewritesTheSameSizeHoweverManyDocumentsThereAre)
 {
-    Simulator simulator(withFile());
-    ASSERT_TRUE(simulator.start());
-    EXPECT_EQ(simulator.withState([](RegisterState& s) { return s.drive.lastNumber(); }), 0u);
+    workADay();
+    const auto snapshotSize = [this] { return QFileInfo(QString::fromStdString(path())).size(); };
+    const qint64 before = snapshotSize();
+    const std::string journal = path() + ".documents";
+    EXPECT_EQ(lines(journal), 2);
+    {
+        Simulator simulator(withFile());
+        ASSERT_TRUE(simulator.start());
+        SimClient client(simulator.port());
+        ASSERT_EQ(client.call(201).response, 0);
+        for (int receipt = 0; receipt < 10; ++receipt) {
+            ASSERT_EQ(client.call(205, openDocPayload(1)).response, 0);
+            ASSERT_EQ(client.call(206, itemPayload(1000000, 10000, "\xCC\xEE\xEB\xEE\xEA\xEE")).response, 0);
+            ASSERT_EQ(client.call(209, cashPayload(1000000)).response, 0);
+        }
+    }
+    // Only counters and totals change in the snapshot: a few digits, never a document's worth.
+    EXPECT_LT(snapshotSize() - before, 64);
+    EXPECT_EQ(lines(journal), 12);
+    EXPECT_EQ(lastNumberOnStart(), 12u);
 }
+
+// A save cut short between the journal and the snapshot leaves lines the snapshot does not
+// name: they are dropped, and numbering goes on from what the snapshot names.
+TEST_F(StateFileTest, JournalLinesTheSnapshotDoesNotNameAreDropped)
+{
+    workADay();
+    const std::string journal = path() + ".documents";
+    const std::string named = testing_support::readFile(journal);
+    std::ofstream(journal, std::ios::app) << named.substr(named.find('\n') + 1) << "{\"number\": 4, \"ty";
+    {
+        Simulator restarted(withFile());
+        ASSERT_TRUE(restarted.start());
+        EXPECT_EQ(lastNumber(restarted), 2u);
+        EXPECT_EQ(testing_support::readFile(journal), named);
+        closeTheShift(restarted);
+    }
+    EXPECT_EQ(lastNumberOnStart(), 3u);
+}
+
+// State files written before the journal hold their documents inline; they still load, and
+// the next save moves the documents to the journal.
+TEST_F(StateFileTest, AStateOfTheFirstFormatIsReadAndCarriedOver)
+{
+    write(path(), "{\"format\": 1, \"documents\": [{\"number\": 1, \"type\": 1}], \"goods\": [], "
+                  "\"fiscal\": {\"registered\": true}, \"shift\": {}, \"clockOffset\": 0}");
+    {
+        Simulator simulator(withFile());
+        std::string error;
+        ASSERT_TRUE(simulator.start(&error)) << error;
+        EXPECT_EQ(lastNumber(simulator), 1u);
+        SimClient client(simulator.port());
+        ASSERT_EQ(client.call(201).response, 0);
+        ASSERT_EQ(client.call(203, item(13, u16(1))).response, 0);
+    }
+    EXPECT_EQ(lastNumberOnStart(), 2u);
+    EXPECT_NE(testing_support::readFile(path()).find("\"format\": 2"), std::string::npos);
+}
+
+TEST_F(StateFileTest, MissingFileIsAFreshRegister) { EXPECT_EQ(lastNumberOnStart(), 0u); }
 
 struct BadFile {
     const char* name;
@@ -111,7 +191,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadFile{"not_json", "{\"format\": 1,"}, BadFile{"other_format", "{\"format\": 7}"},
                       BadFile{"wrong_types", "{\"format\": 1, \"documents\": 5, \"goods\": [], \"fiscal\": {}, \"shift\": {}}"},
                       BadFile{"gap_in_numbers", "{\"format\": 1, \"documents\": [{\"number\": 2}], \"goods\": [], "
-                                                "\"fiscal\": {}, \"shift\": {}}"}),
+                                                "\"fiscal\": {}, \"shift\": {}}"},
+                      BadFile{"format_as_text", "{\"format\": \"1\"}"}, BadFile{"array", "[1, 2]"},
+                      BadFile{"format_only", "{\"format\": 2}"},
+                      BadFile{"fiscal_not_an_object", "{\"format\": 1, \"documents\": [], \"goods\": [], "
+                                                      "\"fiscal\": 5, \"shift\": {}}"},
+                      BadFile{"field_of_wrong_type", "{\"format\": 1, \"documents\": [{\"number\": \"one\"}], "
+                                                     "\"goods\": [], \"fiscal\": {}, \"shift\": {}}"},
+                      BadFile{"count_as_text", "{\"format\": 2, \"documents\": \"3\", \"goods\": [], "
+                                               "\"fiscal\": {}, \"shift\": {}}"},
+                      BadFile{"journal_missing", "{\"format\": 2, \"documents\": 3, \"goods\": [], "
+                                                 "\"fiscal\": {}, \"shift\": {}}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

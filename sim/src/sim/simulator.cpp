@@ -52,7 +52,7 @@ bool Simulator::start(std::string* error)
             *error = why;
         return false;
     }
-    server_.start([this](Link& link) { serve(link); });
+    server_.start([this](Link& link) { serve(link); }, options_.idleTimeout);
     return true;
 }
 

@@ -32,6 +32,8 @@ struct Options {
     bool verbose = false;      // one line per request and reply
     bool registered = true;    // false: a fresh register that needs registration first
     Settings settings;
+    // A connection that sends nothing for this long, between requests or inside one, is closed.
+    std::chrono::milliseconds idleTimeout{10000};
     // Receives the verbose lines and failures to save the state; standard error by default.
     std::function<void(const std::string&)> log;
 };

@@ -30,6 +30,12 @@ int CommandReadConfig::prepare()
     return builder.finish(kCode);
 }
 
+int CommandReadConfig::read(quint16 timeout)
+{
+    bounds.reading(timeout);
+    return Command::read(timeout);
+}
+
 int CommandReadConfig::process(bool& more)
 {
     Packet packet;
@@ -48,8 +54,10 @@ int CommandReadConfig::process(bool& more)
             return result;
     }
     if (next != 0) {
-        if (++pagesRead >= kMaxPages || transfer.stalled())
+        if (transfer.stalled())
             return korvex3::kReplyOverLimit;
+        if (const int stop = bounds.another(); stop != korvex3::kOk)
+            return stop;
         page = quint16(next);
         more = true;
         return korvex3::kOk;

@@ -6,11 +6,12 @@
 
 #include "link/command.h"
 #include "link/paged_transfer.h"
+#include "link/transfer_bounds.h"
 
 class KORVEX3_EXPORT CommandReadConfig : public Command {
 public:
-    // A configuration has at most this many pages.
-    static constexpr int kMaxPages = 0xFFFF;
+    // A configuration has at most this many pages: the cycles of any paged transfer.
+    static constexpr int kMaxPages = korvex::bounds::kMaxTransferCycles;
     // Pages in a row that bring no byte before the transfer counts as broken.
     static constexpr int kMaxIdleCycles = 100;
     // The block is far smaller; this only keeps a runaway register from exhausting memory.
@@ -20,13 +21,16 @@ public:
 
     // Asks for `page`; the run's input is not read and no task item is sent.
     int prepare() override;
-    // Gathers one page; -11 once the register breaks the limits above.
+    // Gathers one page; -11 once the register breaks the limits above, -4 once the transfer
+    // has run past its time (link/call_bounds.h).
     int process(bool& more) override;
+    // Command::read, with the transfer's clock started on the first one.
+    int read(quint16 timeout) override;
 
     quint16 page;
     QByteArray configData;
+    korvex::TransferBounds bounds;
 
 private:
-    int pagesRead = 0;
     korvex::PagedTransfer transfer{kMaxConfigSize, kMaxIdleCycles};
 };

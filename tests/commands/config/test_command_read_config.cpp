@@ -109,4 +109,18 @@ TEST_F(ReadConfig, ARegisterThatNeverNamesTheLastPageBreaksTheLimits)
     }
 }
 
+// Pages that each come well within the time-out, for longer than the transfer may run.
+TEST(ReadConfigBounds, ATransferPastItsDurationEndsWithMinus4)
+{
+    TestPeer peer;
+    peer.answerEach([](const QByteArray&) {
+        return answerAfter(std::chrono::milliseconds(20), dataReply(item(11, u16(2)) + item(12, "A")));
+    });
+    CommandReadConfig config("127.0.0.1", peer.port(), QString(), 1);
+    config.bounds.duration = std::chrono::milliseconds(300);
+    EXPECT_EQ(config.run(kTimeout, 0, {}), korvex3::kNoReply);
+    EXPECT_TRUE(config.output.isEmpty());
+    EXPECT_LT(peer.requests().size(), std::size_t(CommandReadConfig::kMaxPages));
+}
+
 }  // namespace

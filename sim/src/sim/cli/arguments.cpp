@@ -8,13 +8,15 @@ namespace korvex::sim {
 
 const char* const kUsage =
     "usage: korvex3-sim [--host 127.0.0.1] [--port 8080] [--state FILE] [--verbose]\n"
-    "                   [--task-delay MS] [--import-piece BYTES] [--unregistered] [--fault FAULT]...\n"
+    "                   [--task-delay MS] [--import-piece BYTES] [--idle-timeout MS] [--unregistered]\n"
+    "                   [--fault FAULT]...\n"
     "\n"
     "A simulated Korvex register. It listens on the loopback address unless --host names another.\n"
     "  --state FILE        keep the fiscal drive, the shift and the goods in FILE across restarts\n"
     "  --verbose           print one line per request and per reply\n"
     "  --task-delay MS     how long a task reports \"not finished\" (default 20)\n"
     "  --import-piece N    document bytes per import reply (default 256)\n"
+    "  --idle-timeout MS   close a connection that sends nothing for this long (default 10000)\n"
     "  --unregistered      start as a register that must be registered first\n"
     "  --fault FAULT        misbehave; FAULT is KIND[:ARG[:ARG]][@COUNT], COUNT a number or *:\n"
     "                      delay:MS  split:PIECES:MS (PIECES 0: byte by byte)  bad-crc  bad-magic\n"
@@ -65,6 +67,8 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& words, s
             options.settings.taskDelay = std::chrono::milliseconds(number);
         } else if (word == "--import-piece" && numberIn(value, 1, 60000, number)) {
             options.settings.importPieceSize = int(number);
+        } else if (word == "--idle-timeout" && numberIn(value, 1, 86'400'000, number)) {
+            options.idleTimeout = std::chrono::milliseconds(number);
         } else if (word == "--fault") {
             const std::optional<Fault> fault = parseFault(value, error);
             if (!fault)

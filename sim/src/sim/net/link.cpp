@@ -20,7 +20,7 @@ bool waitFor(int socket, short events, int wake, int milliseconds)
             continue;
         if (ready < 0 || (fds[0].revents & POLLIN))
             return false;
-        return socket < 0 || ready > 0;
+        return socket < 0 || ready > 0;  // 0 ready: the time ran out
     }
 }
 
@@ -29,7 +29,10 @@ bool waitFor(int socket, short events, int wake, int milliseconds)
 QByteArray Link::receive()
 {
     char buffer[4096];
-    if (!waitFor(socket_, POLLIN, wake_, -1))
+    waitingSince_ = std::chrono::steady_clock::now().time_since_epoch().count();
+    const bool arrived = waitFor(socket_, POLLIN, wake_, int(std::min<long long>(idleTimeout_.count(), 1 << 30)));
+    waitingSince_ = 0;
+    if (!arrived)
         return {};
     ssize_t n;
     do {

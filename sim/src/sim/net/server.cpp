@@ -36,9 +36,10 @@ bool Server::listen(const std::string& host, std::uint16_t port, std::string& er
     return true;
 }
 
-void Server::start(Serve serve)
+void Server::start(Serve serve, std::chrono::milliseconds idleTimeout)
 {
     serve_ = std::move(serve);
+    idleTimeout_ = idleTimeout;
     acceptor_ = std::thread([this] { acceptLoop(); });
 }
 
@@ -59,18 +60,41 @@ void Server::acceptLoop()
         setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         reapFinished();
         std::lock_guard<std::mutex> guard(lock_);
-        if (connections_.size() >= kMaxConnections) {
+        if (!makeRoom()) {
             close(socket);
             continue;
         }
         Connection& connection = connections_.emplace_back();
         connection.socket = socket;
         connection.thread = std::thread([this, &connection] {
-            Link link(connection.socket, wake_[0]);
+            Link link(connection.socket, wake_[0], idleTimeout_, connection.waitingSince);
             serve_(link);
+            shutdown(connection.socket, SHUT_RDWR);  // the peer sees the end now, not at the next reaping
             connection.done = true;
         });
     }
+}
+
+bool Server::makeRoom()
+{
+    std::size_t served = 0;
+    Connection* longestIdle = nullptr;
+    for (Connection& connection : connections_) {
+        if (connection.evicted || connection.done)
+            continue;
+        ++served;
+        const std::int64_t since = connection.waitingSince;
+        if (since != 0 && (!longestIdle || since < longestIdle->waitingSince))
+            longestIdle = &connection;
+    }
+    if (served < kMaxConnections)
+        return true;
+    if (!longestIdle)
+        return false;  // every connection is being answered: the newcomer is the one turned away
+    // Its wait for a request ends at once; its thread finishes and is reaped like any other.
+    longestIdle->evicted = true;
+    shutdown(longestIdle->socket, SHUT_RDWR);
+    return true;
 }
 
 void Server::reapFinished()

@@ -20,7 +20,23 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(GoodsRecord, id, name, intcode, 
 
 namespace {
 
-inline constexpr int kFormat = 1;
+// 1: documents inline; 2: documents in the journal, the snapshot names their count.
+inline constexpr int kFirstFormat = 1, kFormat = 2;
+
+bool keptDocuments(const Json& document, int format, const JournalReader& journal,
+                   std::vector<FiscalDocument>& documents, std::string& error)
+{
+    if (format == kFirstFormat) {
+        documents = document.at("documents").get<std::vector<FiscalDocument>>();
+        return true;
+    }
+    const Json& count = document.at("documents");
+    if (!count.is_number_unsigned()) {
+        error = "documents is not a count";
+        return false;
+    }
+    return journal(count.get<std::size_t>(), documents, error);
+}
 
 }  // namespace
 
@@ -33,18 +49,39 @@ Json keptState(const RegisterState& state)
                 {"clockOffset", state.clockOffset},
                 {"fiscal", state.fiscal},
                 {"shift", state.shift},
-                {"documents", state.drive.documents()},
+                {"documents", state.drive.documents().size()},
                 {"goods", goods}};
 }
 
-bool restoreKeptState(const Json& document, RegisterState& state, std::string& error)
+std::string journalLine(const FiscalDocument& document)
 {
-    if (!document.is_object() || document.value("format", 0) != kFormat) {
-        error = "not a simulator state of format " + std::to_string(kFormat);
+    return Json(document).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+bool journalDocument(const std::string& line, FiscalDocument& document)
+{
+    const Json parsed = Json::parse(line, nullptr, false);
+    if (!parsed.is_object())
+        return false;
+    try {
+        document = parsed.get<FiscalDocument>();
+        return true;
+    } catch (const Json::exception&) {
+        return false;
+    }
+}
+
+bool restoreKeptState(const Json& document, const JournalReader& journal, RegisterState& state, std::string& error)
+{
+    const Json* format = document.is_object() && document.contains("format") ? &document.at("format") : nullptr;
+    if (!format || !format->is_number_integer() || (*format != kFirstFormat && *format != kFormat)) {
+        error = "not a simulator state of format " + std::to_string(kFirstFormat) + " or " + std::to_string(kFormat);
         return false;
     }
     try {
-        auto documents = document.at("documents").get<std::vector<FiscalDocument>>();
+        std::vector<FiscalDocument> documents;
+        if (!keptDocuments(document, format->get<int>(), journal, documents, error))
+            return false;
         // Documents are numbered 1, 2, ... in the order they were written; lookups rely on it.
         for (std::size_t i = 0; i < documents.size(); ++i) {
             if (documents[i].number != i + 1) {
