@@ -3,11 +3,12 @@
 # make tsan      the tests that call on several handles from several threads, with ThreadSanitizer
 # make fuzz      every fuzz target for FUZZ_SECONDS on its committed corpus (clang, ASan + UBSan)
 # make demo      builds and runs a guided day against the built-in register simulator
+# make gateway-test  the korvex3d tests alone (receipts, crash and restart, routes)
 BUILD ?= build
 JOBS ?= 2
 FUZZ_SECONDS ?= 20
 
-.PHONY: deps build test sanitize tsan fuzz demo
+.PHONY: deps build test sanitize tsan fuzz demo gateway-test
 
 deps:
 	scripts/install-deps
@@ -18,6 +19,9 @@ build: deps
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+gateway-test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -R '^Gateway'
 
 sanitize: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEX3_SANITIZE=ON -DKORVEX3_BENCH=OFF
