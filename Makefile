@@ -5,6 +5,7 @@
 # make demo      builds and runs a guided day against the built-in register simulator
 # make python-test  the Python package's tests against the built library and simulator
 # make bench     Release build of the benchmarks; runs them and prints one table (JSON in build-bench/bench.json)
+# make gateway-test  the korvex3d tests alone (receipts, crash and restart, routes)
 BUILD ?= build
 JOBS ?= 2
 FUZZ_SECONDS ?= 20
@@ -12,7 +13,7 @@ FUZZ_SECONDS ?= 20
 PYTHON ?= /usr/bin/python3
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEX3_WERROR=ON -DKORVEX3_BENCH=OFF
 
-.PHONY: deps build test sanitize tsan fuzz demo python-test bench
+.PHONY: deps build test sanitize tsan fuzz demo python-test bench gateway-test
 
 deps:
 	scripts/install-deps
@@ -23,6 +24,9 @@ build: deps
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+gateway-test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -R '^Gateway'
 
 sanitize: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEX3_SANITIZE=ON -DKORVEX3_BENCH=OFF
