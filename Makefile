@@ -2,12 +2,13 @@
 # make sanitize  the same tests built with AddressSanitizer + UndefinedBehaviorSanitizer
 # make tsan      the tests that call on several handles from several threads, with ThreadSanitizer
 # make fuzz      every fuzz target for FUZZ_SECONDS on its committed corpus (clang, ASan + UBSan)
+# make browser-test  the web console in headless Chromium against korvex3d with a simulated register
 # make demo      builds and runs a guided day against the built-in register simulator
 BUILD ?= build
 JOBS ?= 2
 FUZZ_SECONDS ?= 20
 
-.PHONY: deps build test sanitize tsan fuzz demo
+.PHONY: deps build test sanitize tsan fuzz browser-test demo
 
 deps:
 	scripts/install-deps
@@ -33,6 +34,11 @@ tsan: deps
 
 fuzz: deps
 	fuzz/run $(FUZZ_SECONDS)
+
+# Screenshots of each step go to $(BUILD)/browser-artifacts/.
+browser-test: build
+	cd tests/browser && npm ci --no-audit --no-fund
+	cd tests/browser && KORVEX3D=$(CURDIR)/$(BUILD)/gateway/korvex3d ARTIFACTS=$(CURDIR)/$(BUILD)/browser-artifacts npm test
 
 demo: build
 	$(BUILD)/cli/korvex3 demo
