@@ -104,3 +104,42 @@ describe('korvex3d web console', () => {
     assert.deepEqual(problems.filter((problem) => !/Failed to load resource/.test(problem)), []);
   });
 });
+
+describe('korvex3d web console with a token', () => {
+  const token = 'console-test-token-42';
+  let service;
+  let browser;
+  let page;
+
+  before(async () => {
+    fs.mkdirSync(artifacts, { recursive: true });
+    service = await startService(program, ['--token', token]);
+    browser = await startBrowser();
+    page = await browser.context.newPage();
+  });
+
+  after(async () => {
+    await browser?.stop();
+    await service?.stop();
+  });
+
+  test('asks for the token, refuses a wrong one, and keeps the right one for the tab only', async () => {
+    await page.goto(service.url);
+    const input = page.getByLabel('Token');
+    await input.waitFor();
+    await page.screenshot({ path: path.join(artifacts, '8-token-asked.png'), fullPage: true });
+    await input.fill('wrong');
+    await input.press('Enter');
+    await page.locator('#token-error', { hasText: 'did not accept' }).waitFor();
+    await input.fill(token);
+    await input.press('Enter');
+    await page.locator('#registers tbody th').first().waitFor();
+    await page.screenshot({ path: path.join(artifacts, '9-token-accepted.png'), fullPage: true });
+    const kept = await page.evaluate(() => ({
+      session: Object.values(sessionStorage),
+      local: localStorage.length,
+      cookies: document.cookie,
+    }));
+    assert.deepEqual(kept, { session: [token], local: 0, cookies: '' });
+  });
+});

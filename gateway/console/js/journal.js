@@ -7,6 +7,7 @@ export function stateCell(state) {
   return element('span', { className: `state-${state}` }, String(state).replace('-', ' '));
 }
 
+// The service takes times as milliseconds since 1970; the inputs hold local time.
 function filterQuery(form) {
   const query = new URLSearchParams();
   const state = form.elements.state.value;
@@ -15,7 +16,7 @@ function filterQuery(form) {
   for (const name of ['since', 'until']) {
     const value = form.elements[name].value;
     if (value)
-      query.set(name, new Date(value).toISOString());
+      query.set(name, String(new Date(value).getTime()));
   }
   if (form.elements.limit.value)
     query.set('limit', form.elements.limit.value);

@@ -15,8 +15,12 @@ async function showHealth() {
   const health = document.getElementById('health');
   try {
     const { data } = await get('/v1/health');
-    const status = data && (data.status || data.state);
-    health.textContent = `Service ${status || 'answering'}${data && data.version ? `, version ${data.version}` : ''}`;
+    const parts = [`Service ${(data && data.status) || 'answering'}`];
+    if (data && data.registers !== undefined)
+      parts.push(`${data.registers} register${Number(data.registers) === 1 ? '' : 's'}`);
+    if (data && data.library)
+      parts.push(`library ${data.library}`);
+    health.textContent = parts.join(', ');
   } catch (error) {
     health.textContent = `Service not answering: ${problemText(error)}`;
   }
@@ -58,7 +62,9 @@ function start() {
   setInterval(() => {
     if (document.visibilityState === 'visible') {
       showHealth();
-      showRegisters(chosen, choose);
+      // Redrawing the table would drop the keyboard focus of someone working in it.
+      if (!document.getElementById('registers').contains(document.activeElement))
+        showRegisters(chosen, choose);
       if (chosen)
         showQueue(chosen);
     }

@@ -32,16 +32,15 @@ export async function showRegisters(chosenId, onChoose) {
   }
 }
 
-// Sorts the register's report into the three panels by the names of its members.
-const drivePattern = /(^|[._])(fd|fn|fiscal_?drive|drive)/i;
-const identityPattern = /(^|[._])(identity|info|serial|model|firmware|version|hardware|name|inn|organi[sz]ation|address)/i;
+// Sorts the register's report into the three panels: what "info" says is its identity,
+// "fdstate" and every fiscal-drive member of "state" its fiscal drive, the rest its state.
+const driveMember = /(^|\.)(fd|fn|fiscal_?drive)/i;
 
 function groupOf(path) {
-  if (drivePattern.test(path))
+  const top = path.split('.')[0];
+  if (top === 'fdstate' || driveMember.test(path))
     return 'drive';
-  if (/(^|[._])(shift|state|mode|emulation|doc|clock|date|time)/i.test(path))
-    return 'state';
-  if (identityPattern.test(path))
+  if (top === 'info' || top === 'id' || top === 'address')
     return 'identity';
   return 'state';
 }
@@ -53,7 +52,7 @@ export async function showRegister(id) {
   try {
     const { data } = await get(registerPath(id));
     for (const [path, value] of leaves(data))
-      groups[groupOf(path)].push([path, value]);
+      groups[groupOf(path)].push([path.replace('.data.', '.'), value]);
     raw.textContent = JSON.stringify(data, null, 2);
   } catch (error) {
     groups.state.push(['problem', problemText(error)]);

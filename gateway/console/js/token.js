@@ -19,13 +19,21 @@ export function askForToken(reason) {
   input.value = '';
   input.focus();
   pending = new Promise((resolve) => {
-    form.addEventListener('submit', (event) => {
+    const take = (event) => {
       event.preventDefault();
-      sessionStorage.setItem(key, input.value.trim());
+      const token = input.value.trim();
+      // An HTTP header carries only printable ASCII; anything else could never be sent.
+      if (!/^[\x21-\x7e]+$/.test(token)) {
+        document.getElementById('token-error').textContent = 'A token is made of printable ASCII characters, without spaces.';
+        return;
+      }
+      form.removeEventListener('submit', take);
+      sessionStorage.setItem(key, token);
       form.hidden = true;
       pending = null;
       resolve();
-    }, { once: true });
+    };
+    form.addEventListener('submit', take);
   });
   return pending;
 }

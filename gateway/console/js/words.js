@@ -78,22 +78,17 @@ export function describeCall(answer) {
   return { good: true, text: `Done (result 0${task})` };
 }
 
-// A failed receipt's reason: the service may give words, a code, or the register's verdict.
+// A failed receipt's reason: {code, step, message} with the register's response and extended
+// when it refused, or the library's result when the exchange failed.
 export function describeFailure(error) {
   if (error === null || error === undefined || error === '')
     return '';
   if (typeof error !== 'object')
     return String(error);
-  const parts = [];
-  if (error.step)
-    parts.push(`at ${error.step}`);
-  if (error.message)
-    parts.push(error.message);
-  if (error.result !== undefined && Number(error.result) !== 0 && !error.message)
-    parts.push(`result ${error.result}: ${resultWords(error.result)}`);
-  if (error.response !== undefined && Number(error.response) !== 0)
-    parts.push(`the register refused: ${refusalWords(error.response, error.extended || 0)}`);
-  if (parts.length === 0 && error.code)
-    parts.push(String(error.code));
-  return parts.join('; ') || JSON.stringify(error);
+  const at = error.step ? `at ${error.step}, ` : '';
+  if (error.response !== undefined && (Number(error.response) !== 0 || Number(error.extended)))
+    return `${at}the register refused: ${refusalWords(error.response, error.extended || 0)}`;
+  if (error.result !== undefined && Number(error.result) !== 0)
+    return `${at}result ${error.result}: ${resultWords(error.result)}`;
+  return `${at}${error.message || error.code || JSON.stringify(error)}`;
 }
