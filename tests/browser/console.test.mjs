@@ -86,16 +86,25 @@ describe('korvex3d web console', () => {
     const { outcome, key } = await makeReceipt('Хлеб', '150.00', '10.00');
     assert.match(outcome, /Receipt failed: .*payments are short/);
     await screenshot('5-receipt-refused');
-    await page.getByLabel('State').selectOption('failed');
+    await page.getByLabel('State', { exact: true }).selectOption('failed');
     await page.getByRole('button', { name: 'Show', exact: true }).click();
     await journalRow(key).locator('td', { hasText: /payments are short/ }).waitFor({ timeout: settleMs });
     await screenshot('6-journal-failed');
   });
 
+  test('the X-report and closing the shift say how they went, and the shift then shows closed', async () => {
+    await page.getByRole('button', { name: 'X-report' }).click();
+    await page.locator('#shift-outcome', { hasText: /^X-report: Done/ }).waitFor({ timeout: settleMs });
+    await page.getByRole('button', { name: 'Close the shift' }).click();
+    await page.locator('#shift-outcome', { hasText: /^Closing the shift: Done/ }).waitFor({ timeout: settleMs });
+    await page.locator('#state dd', { hasText: /^closed$/ }).waitFor({ timeout: settleMs });
+    await screenshot('7-shift-closed');
+  });
+
   test('on a narrow screen the page needs no sideways scrolling', async () => {
     await page.setViewportSize({ width: 375, height: 800 });
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
-    await screenshot('7-narrow');
+    await screenshot('8-narrow');
     assert.ok(overflow <= 0, `the page is ${overflow} px wider than a phone's screen`);
     await page.setViewportSize({ width: 1280, height: 900 });
   });
@@ -127,14 +136,14 @@ describe('korvex3d web console with a token', () => {
     await page.goto(service.url);
     const input = page.getByLabel('Token');
     await input.waitFor();
-    await page.screenshot({ path: path.join(artifacts, '8-token-asked.png'), fullPage: true });
+    await page.screenshot({ path: path.join(artifacts, '9-token-asked.png'), fullPage: true });
     await input.fill('wrong');
     await input.press('Enter');
     await page.locator('#token-error', { hasText: 'did not accept' }).waitFor();
     await input.fill(token);
     await input.press('Enter');
     await page.locator('#registers tbody th').first().waitFor();
-    await page.screenshot({ path: path.join(artifacts, '9-token-accepted.png'), fullPage: true });
+    await page.screenshot({ path: path.join(artifacts, '10-token-accepted.png'), fullPage: true });
     const kept = await page.evaluate(() => ({
       session: Object.values(sessionStorage),
       local: localStorage.length,

@@ -22,9 +22,9 @@ async function waitForHealth(url, child, deadlineMs) {
     if (child.exitCode !== null)
       throw new Error(`korvex3d ended with status ${child.exitCode} before answering`);
     try {
-      const response = await fetch(`${url}/v1/health`);
-      if (response.ok)
-        return;
+      // Any answer will do: with a token the health check itself is refused.
+      await fetch(`${url}/v1/health`);
+      return;
     } catch {
       // not listening yet
     }

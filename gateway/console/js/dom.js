@@ -31,18 +31,16 @@ function shown(value) {
   return String(value);
 }
 
-// Every scalar of a JSON value with its path, e.g. ["fd.serial", "9999..."].
-export function leaves(value, prefix = '') {
-  if (value === null || typeof value !== 'object')
-    return prefix ? [[prefix, value]] : [];
-  const entries = Array.isArray(value) ? value.map((v, i) => [String(i), v]) : Object.entries(value);
-  return entries.flatMap(([key, inner]) => leaves(inner, prefix ? `${prefix}.${key}` : key));
-}
-
 export function definitionList(list, pairs) {
   replaceChildren(list, pairs.flatMap(([term, value]) => [element('dt', {}, term), element('dd', {}, shown(value))]));
   if (pairs.length === 0)
     list.append(element('dt', {}, 'nothing reported'), element('dd', {}, '—'));
+}
+
+// The register counts time in seconds since 1970, the service in milliseconds.
+export function localTime(seconds) {
+  const date = new Date(Number(seconds) * 1000);
+  return Number.isNaN(date.getTime()) ? String(seconds) : date.toLocaleString();
 }
 
 export function setOutcome(node, good, ...lines) {

@@ -1,6 +1,6 @@
 // The journal of receipts with its filters; a failed receipt shows why in words.
 import { get, registerPath } from './api.js';
-import { element, problemText, replaceChildren } from './dom.js';
+import { element, localTime, problemText, replaceChildren } from './dom.js';
 import { describeFailure } from './words.js';
 
 export function stateCell(state) {
@@ -33,9 +33,10 @@ export async function showJournal(id) {
     const receipts = Array.isArray(data) ? data : (data && data.receipts) || [];
     replaceChildren(body, receipts.map((receipt) => element('tr', { 'data-key': receipt.key },
       element('td', { className: 'key' }, receipt.key),
+      element('td', {}, receipt.created_ms ? localTime(receipt.created_ms / 1000) : ''),
       element('td', {}, stateCell(receipt.state)),
       element('td', {}, receipt.fd_number ?? ''),
-      element('td', {}, receipt.fd_date ?? ''),
+      element('td', {}, receipt.fd_date ? localTime(receipt.fd_date) : ''),
       element('td', {}, receipt.fd_sign ?? ''),
       element('td', {}, describeFailure(receipt.error)))));
     problem.textContent = receipts.length ? '' : 'No receipt matches.';

@@ -1,7 +1,7 @@
 // The receipt form: items and payments become a receipt in the layout of `korvex3 receipt`,
 // posted under a fresh idempotency key; a 202 is followed at its Location until it settles.
 import { get, post, registerPath } from './api.js';
-import { element, problemText, setOutcome } from './dom.js';
+import { element, localTime, problemText, setOutcome } from './dom.js';
 import { describeFailure } from './words.js';
 
 // Money and quantities travel in 1/10000 of a rouble or a piece.
@@ -84,7 +84,7 @@ function showTotal() {
 
 function describeRecord(record) {
   if (record.state === 'fiscalised')
-    return [true, `Receipt fiscalised: fiscal document ${record.fd_number}, ${record.fd_date ?? ''}, sign ${record.fd_sign ?? ''}.`];
+    return [true, `Receipt fiscalised: fiscal document ${record.fd_number}, ${record.fd_date ? localTime(record.fd_date) : ''}, sign ${record.fd_sign ?? ''}.`];
   if (record.state === 'failed')
     return [false, `Receipt failed: ${describeFailure(record.error) || 'the service gave no reason'}.`];
   return [null, `Receipt ${String(record.state).replace('-', ' ')}…`];

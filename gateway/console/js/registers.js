@@ -1,6 +1,7 @@
 // The list of registers and the chosen register's identity, state, shift and fiscal drive.
 import { get, registerPath } from './api.js';
-import { definitionList, element, leaves, problemText, replaceChildren } from './dom.js';
+import { definitionList, element, localTime, problemText, replaceChildren } from './dom.js';
+import { refusalIn, resultWords } from './words.js';
 
 function answers(register) {
   const value = register.answers ?? register.reachable ?? register.online;
@@ -32,30 +33,68 @@ export async function showRegisters(chosenId, onChoose) {
   }
 }
 
-// Sorts the register's report into the three panels: what "info" says is its identity,
-// "fdstate" and every fiscal-drive member of "state" its fiscal drive, the rest its state.
-const driveMember = /(^|\.)(fd|fn|fiscal_?drive)/i;
+// The members worth a line of their own, by the call that reports them; everything else is
+// under "Everything the register reported".
+const shiftStates = { 0: 'closed', 1: 'open', 2: 'open, over 24 hours' };
+const facts = {
+  identity: [
+    ['Serial number', 'info.output.data.serial'],
+    ['Firmware', 'info.output.data.version'],
+    ['FFD version', 'info.output.data.ffd_version'],
+    ['Address', 'address'],
+  ],
+  state: [
+    ['Shift', 'fdstate.output.data.fd_shift_state', (v) => shiftStates[v] ?? v],
+    ['Shift number', 'fdstate.output.data.shift_id'],
+    ['Organisation', 'state.output.data.company_name'],
+    ['Taxpayer number', 'state.output.data.company_inn'],
+    ['Registration number', 'state.output.data.regnum'],
+    ['Place of sale', 'state.output.data.sale_address'],
+    ['Register clock', 'state.output.data.date_time', localTime],
+    ['Jobs queued', 'queue'],
+  ],
+  drive: [
+    ['Serial number', 'fdstate.output.data.fd_serial'],
+    ['Phase', 'fdstate.output.data.fd_phase'],
+    ['Last document', 'fdstate.output.data.fd_last_doc'],
+    ['Its date', 'fdstate.output.data.fd_last_date', localTime],
+    ['Waiting for transfer', 'fdstate.output.data.fd_waiting'],
+    ['Registrations left', 'fdstate.output.data.fd_reg_left'],
+  ],
+};
+const callOf = { identity: 'info', state: 'state', drive: 'fdstate' };
 
-function groupOf(path) {
-  const top = path.split('.')[0];
-  if (top === 'fdstate' || driveMember.test(path))
-    return 'drive';
-  if (top === 'info' || top === 'id' || top === 'address')
-    return 'identity';
-  return 'state';
+function at(data, path) {
+  return path.split('.').reduce((value, key) => (value && typeof value === 'object' ? value[key] : undefined), data);
+}
+
+// A call that did not succeed says so in place of its facts.
+function factsOf(data, group) {
+  const call = data[callOf[group]];
+  const lines = [];
+  if (call && Number(call.result) !== 0)
+    lines.push(['Not read', `result ${call.result}: ${call.message || resultWords(call.result)}`]);
+  else if (call && refusalIn(call.output))
+    lines.push(['Refused', refusalIn(call.output)]);
+  for (const [label, path, shown = (v) => v] of facts[group]) {
+    const value = at(data, path);
+    if (value !== undefined)
+      lines.push([label, shown(value)]);
+  }
+  return lines;
 }
 
 export async function showRegister(id) {
   document.getElementById('register-title').textContent = `Register ${id}`;
   const raw = document.getElementById('register-raw');
-  const groups = { identity: [], state: [], drive: [] };
+  let groups = { identity: [], state: [], drive: [] };
   try {
     const { data } = await get(registerPath(id));
-    for (const [path, value] of leaves(data))
-      groups[groupOf(path)].push([path.replace('.data.', '.'), value]);
+    groups = { identity: factsOf(data, 'identity'), state: factsOf(data, 'state'), drive: factsOf(data, 'drive') };
+    groups.identity.push(['Answers', data.answers]);
     raw.textContent = JSON.stringify(data, null, 2);
   } catch (error) {
-    groups.state.push(['problem', problemText(error)]);
+    groups.state.push(['Problem', problemText(error)]);
     raw.textContent = '';
   }
   definitionList(document.getElementById('identity'), groups.identity);
