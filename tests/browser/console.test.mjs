@@ -101,6 +101,20 @@ describe('korvex3d web console', () => {
     await screenshot('7-shift-closed');
   });
 
+  test('every field has a label, and the control reached with Tab shows a focus ring', async () => {
+    const unlabelled = await page.evaluate(() => [...document.querySelectorAll('input, select, textarea')]
+      .filter((field) => !field.closest('[hidden]') && field.labels.length === 0)
+      .map((field) => field.id || field.name));
+    assert.deepEqual(unlabelled, []);
+    await page.getByLabel('Cash').click();
+    await page.keyboard.press('Tab');
+    const focused = await page.evaluate(() => {
+      const style = getComputedStyle(document.activeElement);
+      return { id: document.activeElement.id, outline: `${style.outlineStyle} ${style.outlineWidth}` };
+    });
+    assert.deepEqual(focused, { id: 'pay-credit', outline: 'solid 3px' });
+  });
+
   test('on a narrow screen the page needs no sideways scrolling', async () => {
     await page.setViewportSize({ width: 375, height: 800 });
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
