@@ -28,6 +28,12 @@ KORVEX3_API void korvex3_version(int& major, int& minor, int& build, int& revisi
 KORVEX3_API int korvex3_open(const char* address, korvex3_u16 timeout, const char*& out);
 KORVEX3_API int korvex3_close(int handle);
 
+// For long-lived hosts: a result code in words (static text); the next task id the handle's
+// counter gives (0, -1 not open, -8 for 0); every text handed out for the handle freed (0, -1).
+KORVEX3_API const char* korvex3_describe(int code);
+KORVEX3_API int korvex3_set_next_task(int handle, korvex3_u32 next);
+KORVEX3_API int korvex3_free_texts(int handle);
+
 // Identity, state and mode control.
 KORVEX3_API int korvex3_get_info(int handle, korvex3_u16 timeout, const char*& out);
 KORVEX3_API int korvex3_get_state(int handle, korvex3_u16 timeout, const char*& out);
