@@ -4,11 +4,12 @@
 # make fuzz      every fuzz target for FUZZ_SECONDS on its committed corpus (clang, ASan + UBSan)
 # make browser-test  the web console in headless Chromium against korvex3d with a simulated register
 # make demo      builds and runs a guided day against the built-in register simulator
+# make gateway-test  the korvex3d tests alone (receipts, crash and restart, routes)
 BUILD ?= build
 JOBS ?= 2
 FUZZ_SECONDS ?= 20
 
-.PHONY: deps build test sanitize tsan fuzz browser-test demo
+.PHONY: deps build test sanitize tsan fuzz browser-test demo gateway-test
 
 deps:
 	scripts/install-deps
@@ -19,6 +20,9 @@ build: deps
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+gateway-test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -R '^Gateway'
 
 sanitize: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEX3_SANITIZE=ON -DKORVEX3_BENCH=OFF

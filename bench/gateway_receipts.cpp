@@ -1,0 +1,139 @@
+// Receipts through korvex3d against the same simulated register as direct library calls, in
+// one run: receipts per second through the service, and the latency it adds (the journal's
+// synchronous writes, HTTP, the queue) over the library's own calls.
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include "http_gateway.h"
+#include "korvex3/korvex3.h"
+#include "sim/simulator.h"
+
+namespace {
+
+constexpr const char* kItem = R"({"dept_id": 1, "price": 10000, "quant": 10000, "intcode": "A1", "name": "Tea"})";
+
+// One simulated register (tasks finish at once) shared by both benchmarks, and the service
+// serving it; made on first use.
+struct Bench {
+    Bench()
+    {
+        korvex::sim::Options options;
+        options.settings.taskDelay = std::chrono::milliseconds(0);
+        simulator = std::make_unique<korvex::sim::Simulator>(options);
+        simulator->start();
+        const char* out = nullptr;
+        handle = korvex3_open(simulator->address().c_str(), 2000, out);
+        korvex3_u32 task = 0;
+        korvex3_fremu_enter(handle, 2000, out);
+        korvex3_fremu_open_shift(handle, 2000, task, R"({"user_id": 1})", out);
+        // The journal on the same disk as the benchmark's temporary files.
+        korvex3d::Settings settings;
+        settings.listenPort = 0;
+        dataDir = std::filesystem::temp_directory_path() / ("korvex3d-bench-" + std::to_string(getpid()));
+        settings.dataDir = dataDir;
+        settings.registers = {{"b1", simulator->address()}};
+        gateway = std::make_unique<korvex3d::HttpGateway>(settings);
+        std::string error;
+        port = gateway->start(error);
+        server = std::thread([this] { gateway->serve(); });
+        while (!gateway->serving())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~Bench()
+    {
+        gateway->stop();
+        server.join();
+        gateway.reset();
+        std::filesystem::remove_all(dataDir);
+    }
+
+    std::unique_ptr<korvex::sim::Simulator> simulator;
+    int handle = 0;
+    std::unique_ptr<korvex3d::HttpGateway> gateway;
+    std::string dataDir;
+    int port = 0;
+    std::thread server;
+};
+
+Bench& bench()
+{
+    static Bench instance;
+    return instance;
+}
+
+// The steps the service sends for one receipt, made with the library directly.
+void directReceipt(const Bench& b)
+{
+    const char* out = nullptr;
+    korvex3_u32 task = 0;
+    korvex3_fremu_open_doc(b.handle, 2000, task, R"({"doc_kind": 1, "user_id": 1})", out);
+    korvex3_fremu_add_item(b.handle, 2000, task, kItem, out);
+    korvex3_fremu_close_doc(b.handle, 2000, task, R"({"cash": 10000})", out);
+    korvex3_fremu_query(b.handle, 2000, task, out);
+    korvex3_free_texts(b.handle);
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void DirectLibraryReceipt(benchmark::State& state)
+{
+    const Bench& b = bench();
+    for (auto _ : state)
+        directReceipt(b);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void ServiceReceipt(benchmark::State& state)
+{
+    Bench& b = bench();
+    httplib::Client client("127.0.0.1", b.port);
+    client.set_read_timeout(60, 0);
+    static std::atomic<int> keys{0};
+    const std::string receipt =
+        std::string(R"({"operator": {"user_id": 1}, "items": [)") + kItem + R"(], "payments": {"cash": 10000}})";
+    // With one client, the direct time per receipt is measured right before, on the same
+    // register, so that the difference is what the service adds.
+    const bool alone = state.threads() == 1;
+    constexpr int kDirect = 50;
+    double direct = 0;
+    if (alone) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kDirect; ++i)
+            directReceipt(b);
+        direct = secondsSince(start) / kDirect;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const std::string key = "bench-" + std::to_string(getpid()) + "-" + std::to_string(keys++);
+        const auto res = client.Post("/v1/registers/b1/receipts", {{"Idempotency-Key", key}}, receipt, "application/json");
+        if (!res || res->status != 201) {
+            state.SkipWithError("the service did not fiscalise a receipt");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    if (alone && state.iterations() > 0) {
+        const double service = secondsSince(start) / double(state.iterations());
+        state.counters["direct_ms"] = direct * 1000;
+        state.counters["added_ms"] = (service - direct) * 1000;
+    }
+}
+
+}  // namespace
+
+// Items per second is receipts per second; added_ms is the latency the service adds per receipt.
+BENCHMARK(DirectLibraryReceipt)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ServiceReceipt)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ServiceReceipt)->Unit(benchmark::kMillisecond)->UseRealTime()->Threads(4);
+
+BENCHMARK_MAIN();

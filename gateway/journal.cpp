@@ -1,0 +1,278 @@
+#include "journal.h"
+
+#include <chrono>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace korvex3d {
+
+namespace {
+
+constexpr const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS receipts (
+  register TEXT NOT NULL, key TEXT NOT NULL, body_hash TEXT NOT NULL, body TEXT NOT NULL,
+  state TEXT NOT NULL, step TEXT NOT NULL DEFAULT '', close_task INTEGER NOT NULL DEFAULT 0,
+  fd_number TEXT NOT NULL DEFAULT 'null', fd_date TEXT NOT NULL DEFAULT 'null',
+  fd_sign TEXT NOT NULL DEFAULT 'null', error TEXT NOT NULL DEFAULT 'null',
+  created_ms INTEGER NOT NULL, updated_ms INTEGER NOT NULL,
+  PRIMARY KEY (register, key));
+CREATE INDEX IF NOT EXISTS receipts_by_time ON receipts (register, created_ms);
+CREATE TABLE IF NOT EXISTS tasks (
+  register TEXT NOT NULL, task INTEGER NOT NULL, key TEXT, step TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS tasks_by_register ON tasks (register, task);
+)";
+
+constexpr const char* kColumns =
+    "register, key, body_hash, body, state, step, close_task, fd_number, fd_date, fd_sign, error, "
+    "created_ms, updated_ms";
+
+// One prepared statement, finalised when it goes out of scope. A failing statement throws:
+// the journal is the service's memory, and a change it could not keep must not go unnoticed.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK)
+            fail();
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int index, const std::string& text)
+    {
+        sqlite3_bind_text(statement_, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& bind(int index, std::int64_t number)
+    {
+        sqlite3_bind_int64(statement_, index, number);
+        return *this;
+    }
+    // True while there is a row to read.
+    bool step()
+    {
+        const int code = sqlite3_step(statement_);
+        if (code == SQLITE_ROW)
+            return true;
+        if (code != SQLITE_DONE)
+            fail();
+        return false;
+    }
+    std::string text(int column) const
+    {
+        const auto* bytes = sqlite3_column_text(statement_, column);
+        return bytes ? std::string(reinterpret_cast<const char*>(bytes), std::size_t(sqlite3_column_bytes(statement_, column)))
+                     : std::string();
+    }
+    std::int64_t number(int column) const { return sqlite3_column_int64(statement_, column); }
+
+private:
+    [[noreturn]] void fail() { throw std::runtime_error(std::string("journal: ") + sqlite3_errmsg(db_)); }
+
+    sqlite3* db_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+nlohmann::json storedJson(const std::string& text)
+{
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    return value.is_discarded() ? nlohmann::json() : value;
+}
+
+std::string jsonText(const nlohmann::json& value)
+{
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+ReceiptRecord recordOf(const Statement& row)
+{
+    ReceiptRecord r;
+    r.registerId = row.text(0);
+    r.key = row.text(1);
+    r.bodyHash = row.text(2);
+    r.body = row.text(3);
+    r.state = row.text(4);
+    r.step = row.text(5);
+    r.closeTask = std::uint32_t(row.number(6));
+    r.fdNumber = storedJson(row.text(7));
+    r.fdDate = storedJson(row.text(8));
+    r.fdSign = storedJson(row.text(9));
+    r.error = storedJson(row.text(10));
+    r.createdMs = row.number(11);
+    r.updatedMs = row.number(12);
+    return r;
+}
+
+}  // namespace
+
+std::int64_t nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+Journal::~Journal()
+{
+    if (db_)
+        sqlite3_close(db_);
+}
+
+bool Journal::open(const std::string& path, std::string& error)
+{
+    // Created here with owner-only permissions; SQLite gives its -wal and -shm files the same.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = "cannot create the journal " + path;
+        return false;
+    }
+    ::close(fd);
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+        error = "cannot open the journal " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+        return false;
+    }
+    try {
+        sqlite3_busy_timeout(db_, 5000);
+        execute("PRAGMA journal_mode=WAL");
+        execute("PRAGMA synchronous=FULL");
+        execute(kSchema);
+    } catch (const std::exception& failure) {
+        error = failure.what();
+        return false;
+    }
+    return true;
+}
+
+void Journal::execute(const char* sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string text = message ? message : "unknown error";
+        sqlite3_free(message);
+        throw std::runtime_error("journal: " + text);
+    }
+}
+
+Journal::Admission Journal::admit(const std::string& registerId, const std::string& key, const std::string& bodyHash,
+                                  const std::string& body, ReceiptRecord& record)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    {
+        Statement found(db_, (std::string("SELECT ") + kColumns + " FROM receipts WHERE register = ? AND key = ?").c_str());
+        found.bind(1, registerId).bind(2, key);
+        if (found.step()) {
+            record = recordOf(found);
+            return record.bodyHash == bodyHash ? Admission::Same : Admission::Conflict;
+        }
+    }
+    const std::int64_t now = nowMs();
+    Statement insert(db_, "INSERT INTO receipts (register, key, body_hash, body, state, created_ms, updated_ms) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    insert.bind(1, registerId).bind(2, key).bind(3, bodyHash).bind(4, body).bind(5, std::string(receipt_state::kQueued));
+    insert.bind(6, now).bind(7, now).step();
+    record = ReceiptRecord{};
+    record.registerId = registerId;
+    record.key = key;
+    record.bodyHash = bodyHash;
+    record.body = body;
+    record.state = receipt_state::kQueued;
+    record.createdMs = record.updatedMs = now;
+    return Admission::Created;
+}
+
+void Journal::beginStep(const std::string& registerId, const std::string& key, const char* state,
+                        const std::string& step, std::uint32_t task)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    execute("BEGIN IMMEDIATE");
+    try {
+        // The closing's task is kept with the receipt: after a crash it is the one to ask about.
+        Statement update(db_, "UPDATE receipts SET state = ?1, step = ?2, updated_ms = ?3, "
+                              "close_task = CASE WHEN ?1 = 'closing-sent' THEN ?4 ELSE close_task END "
+                              "WHERE register = ?5 AND key = ?6");
+        update.bind(1, std::string(state)).bind(2, step).bind(3, nowMs()).bind(4, std::int64_t(task));
+        update.bind(5, registerId).bind(6, key).step();
+        Statement insert(db_, "INSERT INTO tasks (register, task, key, step) VALUES (?, ?, ?, ?)");
+        insert.bind(1, registerId).bind(2, std::int64_t(task)).bind(3, key).bind(4, step).step();
+        execute("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void Journal::recordTask(const std::string& registerId, std::uint32_t task, const std::string& step)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    Statement insert(db_, "INSERT INTO tasks (register, task, key, step) VALUES (?, ?, NULL, ?)");
+    insert.bind(1, registerId).bind(2, std::int64_t(task)).bind(3, step).step();
+}
+
+void Journal::fiscalised(const std::string& registerId, const std::string& key, const nlohmann::json& fdNumber,
+                         const nlohmann::json& fdDate, const nlohmann::json& fdSign)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    Statement update(db_, "UPDATE receipts SET state = ?, fd_number = ?, fd_date = ?, fd_sign = ?, updated_ms = ? "
+                          "WHERE register = ? AND key = ?");
+    update.bind(1, std::string(receipt_state::kFiscalised)).bind(2, jsonText(fdNumber)).bind(3, jsonText(fdDate));
+    update.bind(4, jsonText(fdSign)).bind(5, nowMs()).bind(6, registerId).bind(7, key).step();
+}
+
+void Journal::failed(const std::string& registerId, const std::string& key, const nlohmann::json& error)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    Statement update(db_, "UPDATE receipts SET state = ?, error = ?, updated_ms = ? WHERE register = ? AND key = ?");
+    update.bind(1, std::string(receipt_state::kFailed)).bind(2, jsonText(error)).bind(3, nowMs());
+    update.bind(4, registerId).bind(5, key).step();
+}
+
+std::optional<ReceiptRecord> Journal::find(const std::string& registerId, const std::string& key)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    Statement found(db_, (std::string("SELECT ") + kColumns + " FROM receipts WHERE register = ? AND key = ?").c_str());
+    found.bind(1, registerId).bind(2, key);
+    if (!found.step())
+        return std::nullopt;
+    return recordOf(found);
+}
+
+std::vector<ReceiptRecord> Journal::list(const std::string& registerId, const JournalQuery& query)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    Statement rows(db_, (std::string("SELECT ") + kColumns +
+                         " FROM receipts WHERE register = ?1 AND (?2 = '' OR state = ?2) AND created_ms >= ?3 "
+                         "AND (?4 = 0 OR created_ms < ?4) ORDER BY created_ms DESC, rowid DESC LIMIT ?5")
+                            .c_str());
+    rows.bind(1, registerId).bind(2, query.state).bind(3, query.sinceMs).bind(4, query.untilMs);
+    rows.bind(5, std::int64_t(query.limit));
+    std::vector<ReceiptRecord> records;
+    while (rows.step())
+        records.push_back(recordOf(rows));
+    return records;
+}
+
+std::vector<ReceiptRecord> Journal::unsettled(const std::string& registerId)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    Statement rows(db_, (std::string("SELECT ") + kColumns +
+                         " FROM receipts WHERE register = ? AND state NOT IN ('fiscalised', 'failed') ORDER BY rowid")
+                            .c_str());
+    rows.bind(1, registerId);
+    std::vector<ReceiptRecord> records;
+    while (rows.step())
+        records.push_back(recordOf(rows));
+    return records;
+}
+
+std::uint32_t Journal::highestTask(const std::string& registerId)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    Statement highest(db_, "SELECT COALESCE(MAX(task), 0) FROM tasks WHERE register = ?");
+    highest.bind(1, registerId);
+    return highest.step() ? std::uint32_t(highest.number(0)) : 0;
+}
+
+}  // namespace korvex3d

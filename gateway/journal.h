@@ -1,0 +1,67 @@
+#pragma once
+// The receipt journal in SQLite: every receipt with its key, body hash, state and the task ids
+// it used. Each change is committed (WAL, synchronous FULL) before the step it announces goes
+// to the register, so that after a crash the journal says what may have reached it.
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "receipt_record.h"
+
+struct sqlite3;
+
+namespace korvex3d {
+
+struct JournalQuery {
+    std::string state;          // empty: any
+    std::int64_t sinceMs = 0;   // created at or after; 0: no bound
+    std::int64_t untilMs = 0;   // created before; 0: no bound
+    int limit = 100;
+};
+
+class Journal {
+public:
+    Journal() = default;
+    ~Journal();
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    // Opens or creates the journal file (owner-only permissions); false with `error` set.
+    bool open(const std::string& path, std::string& error);
+
+    enum class Admission { Created, Same, Conflict };
+    // Records a new queued receipt, or finds the one under this key: the same body (Same) or
+    // another one (Conflict). `record` receives the receipt as it stands.
+    Admission admit(const std::string& registerId, const std::string& key, const std::string& bodyHash,
+                    const std::string& body, ReceiptRecord& record);
+
+    // Before a step goes out: the receipt's new state and step, and the task id it takes.
+    void beginStep(const std::string& registerId, const std::string& key, const char* state,
+                   const std::string& step, std::uint32_t task);
+    // A task id taken by a call outside any receipt.
+    void recordTask(const std::string& registerId, std::uint32_t task, const std::string& step);
+    void fiscalised(const std::string& registerId, const std::string& key, const nlohmann::json& fdNumber,
+                    const nlohmann::json& fdDate, const nlohmann::json& fdSign);
+    void failed(const std::string& registerId, const std::string& key, const nlohmann::json& error);
+
+    std::optional<ReceiptRecord> find(const std::string& registerId, const std::string& key);
+    // Newest first.
+    std::vector<ReceiptRecord> list(const std::string& registerId, const JournalQuery& query);
+    // Receipts not final, oldest first.
+    std::vector<ReceiptRecord> unsettled(const std::string& registerId);
+    // The highest task id this register's receipts and calls have used; 0 when none.
+    std::uint32_t highestTask(const std::string& registerId);
+
+private:
+    void execute(const char* sql);
+
+    std::mutex lock_;
+    sqlite3* db_ = nullptr;
+};
+
+std::int64_t nowMs();
+
+}  // namespace korvex3d

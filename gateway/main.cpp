@@ -1,0 +1,52 @@
+// korvex3d: serves fiscal registers over HTTP until SIGINT or SIGTERM.
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+#include "http_gateway.h"
+#include "settings.h"
+
+int main(int argc, char** argv)
+{
+    const korvex3d::ParsedSettings parsed = korvex3d::parseSettings(argc, argv);
+    const std::string problem = parsed.settings ? korvex3d::checkSettings(*parsed.settings) : parsed.error;
+    if (!problem.empty()) {
+        std::cerr << "korvex3d: " << problem << "\n\n" << korvex3d::kUsage;
+        return 2;
+    }
+    if (parsed.settings->help) {
+        std::cout << korvex3d::kUsage;
+        return 0;
+    }
+
+    // Signals are taken by sigwait below, on every thread started after this.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    korvex3_initialize();
+    korvex3d::HttpGateway gateway(*parsed.settings);
+    std::string error;
+    const int port = gateway.start(error);
+    if (port == 0) {
+        std::cerr << "korvex3d: " << error << "\n";
+        return 1;
+    }
+    // The port matters when --listen named port 0 (tests and scripts read this line).
+    std::cout << "korvex3d listening on " << gateway.service().settings().listenHost << ":" << port << " with";
+    for (const auto& worker : gateway.service().workers())
+        std::cout << " " << worker->id() << "=" << worker->address();
+    std::cout << std::endl;
+
+    std::thread stopper([&gateway, &stopSignals] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        gateway.stop();
+    });
+    gateway.serve();
+    stopper.join();
+    return 0;
+}

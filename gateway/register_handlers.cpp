@@ -1,0 +1,158 @@
+#include "register_handlers.h"
+
+#include "http_reply.h"
+
+namespace korvex3d {
+
+namespace {
+
+// How long the list of registers waits for an idle register to answer.
+constexpr std::chrono::seconds kProbeWait{2};
+
+nlohmann::json answersJson(const std::optional<bool>& answered)
+{
+    return answered ? nlohmann::json(*answered) : nlohmann::json();
+}
+
+nlohmann::json callJson(const korvex3_cli::Outcome& outcome)
+{
+    return {{"result", outcome.code},
+            {"message", korvex3_describe(outcome.code)},
+            {"task_id", outcome.taskId ? nlohmann::json(*outcome.taskId) : nlohmann::json()},
+            {"output", outputJson(outcome.text)}};
+}
+
+// The outcomes of calls a worker ran, or nothing after answering the error itself.
+std::optional<std::vector<korvex3_cli::Outcome>> await(std::future<std::vector<korvex3_cli::Outcome>>& future,
+                                                       httplib::Response& res)
+{
+    try {
+        std::vector<korvex3_cli::Outcome> outcomes = future.get();
+        if (!outcomes.empty())
+            return outcomes;
+        sendError(res, 503, "stopping", "the service is stopping");
+    } catch (const std::exception& failure) {
+        sendError(res, 500, "journal_failure", failure.what());
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+RegisterWorker* registerOf(Service& service, const httplib::Request& req, httplib::Response& res)
+{
+    RegisterWorker* worker = service.worker(req.matches[1]);
+    if (!worker)
+        sendError(res, 404, "unknown_register", "no register is served under the id " + std::string(req.matches[1]));
+    return worker;
+}
+
+void queueFull(Service& service, const RegisterWorker& worker, httplib::Response& res)
+{
+    service.metrics().rejected(worker.id());
+    res.set_header("Retry-After", "1");
+    sendError(res, 503, "queue_full", "register " + worker.id() + " has " + std::to_string(worker.length()) +
+                                          " jobs waiting; try again later");
+}
+
+void health(Service& service, const httplib::Request&, httplib::Response& res)
+{
+    int major = 0, minor = 0, build = 0, revision = 0;
+    korvex3_version(major, minor, build, revision);
+    sendJson(res, 200,
+             {{"status", "ok"},
+              {"registers", service.workers().size()},
+              {"library", std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(build) + "." +
+                              std::to_string(revision)}});
+}
+
+void metrics(Service& service, const httplib::Request&, httplib::Response& res)
+{
+    res.set_content(service.metrics().text(service.queueLengths()), "text/plain; version=0.0.4");
+}
+
+void listRegisters(Service& service, const httplib::Request&, httplib::Response& res)
+{
+    // Idle registers are asked at once, all together; a busy one is judged by its last exchange.
+    std::vector<std::optional<std::future<std::vector<korvex3_cli::Outcome>>>> probes;
+    for (const auto& worker : service.workers())
+        probes.push_back(worker->length() == 0 ? worker->submitCalls({{"info", {}}}) : std::nullopt);
+    nlohmann::json list = nlohmann::json::array();
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        const RegisterWorker& worker = *service.workers()[i];
+        if (probes[i])
+            probes[i]->wait_for(kProbeWait);
+        list.push_back({{"id", worker.id()},
+                        {"address", worker.address()},
+                        {"answers", answersJson(worker.answered())},
+                        {"queue", worker.length()}});
+    }
+    sendJson(res, 200, {{"registers", list}});
+}
+
+void showRegister(Service& service, const httplib::Request& req, httplib::Response& res)
+{
+    RegisterWorker* worker = registerOf(service, req, res);
+    if (!worker)
+        return;
+    auto future = worker->submitCalls({{"info", {}}, {"state", {}}, {"fdstate", {}}});
+    if (!future)
+        return queueFull(service, *worker, res);
+    const auto outcomes = await(*future, res);
+    if (!outcomes)
+        return;
+    nlohmann::json body = {{"id", worker->id()}, {"address", worker->address()},
+                           {"answers", answersJson(worker->answered())}, {"queue", worker->length()}};
+    const char* names[] = {"info", "state", "fdstate"};
+    for (std::size_t i = 0; i < outcomes->size(); ++i)
+        body[names[i]] = callJson((*outcomes)[i]);
+    sendJson(res, 200, body);
+}
+
+void callFunction(Service& service, const httplib::Request& req, httplib::Response& res)
+{
+    RegisterWorker* worker = registerOf(service, req, res);
+    if (!worker)
+        return;
+    const std::string name = req.matches[2];
+    const korvex3_cli::Subcommand* command = korvex3_cli::findSubcommand(name);
+    if (!command)
+        return sendError(res, 404, "unknown_call", "no device function is called " + name);
+    nlohmann::json body;
+    if (!bodyJson(req, res, nlohmann::json::object(), body))
+        return;
+    CallJob call{name, {}};
+    switch (korvex3_cli::argumentOf(*command)) {
+    case korvex3_cli::Argument::Json:
+        call.request.json = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        break;
+    case korvex3_cli::Argument::Task: {
+        const auto task = body.is_object() ? body.find("task_id") : body.end();
+        if (!body.is_object() || task == body.end() || !task->is_number_unsigned() ||
+            task->get<std::uint64_t>() > 0xFFFFFFFFu)
+            return sendError(res, 400, "bad_task", name + " takes {\"task_id\": n}, n a task id");
+        call.request.task = task->get<korvex3_u32>();
+        break;
+    }
+    case korvex3_cli::Argument::None:
+        break;
+    }
+    auto future = worker->submitCalls({call});
+    if (!future)
+        return queueFull(service, *worker, res);
+    if (const auto outcomes = await(*future, res))
+        sendJson(res, 200, callJson(outcomes->front()));
+}
+
+void showQueue(Service& service, const httplib::Request& req, httplib::Response& res)
+{
+    RegisterWorker* worker = registerOf(service, req, res);
+    if (!worker)
+        return;
+    nlohmann::json jobs = nlohmann::json::array();
+    for (const JobView& job : worker->jobs())
+        jobs.push_back({{"kind", job.kind}, {"what", job.what}, {"queued_ms", job.queuedMs}, {"running", job.running}});
+    sendJson(res, 200, {{"register", worker->id()}, {"length", jobs.size()}, {"jobs", jobs}});
+}
+
+}  // namespace korvex3d

@@ -1,0 +1,104 @@
+#include "register_link.h"
+
+#include "verdict.h"
+
+namespace korvex3d {
+
+namespace {
+
+// The registration runs several steps under ids of its own from the counter: keep them apart.
+constexpr std::uint32_t kRegistrationTasks = 16;
+
+bool takesTask(const korvex3_cli::Subcommand& command)
+{
+    return std::holds_alternative<korvex3_cli::TaskJsonFunction>(command.function) ||
+           std::holds_alternative<korvex3_cli::TaskFunction>(command.function);
+}
+
+// Result codes of a failed exchange: the register may be out of reach.
+bool unreachable(int code)
+{
+    return code < 0 && code != korvex3::kInvalidFields && code != korvex3::kNullInput && code != korvex3::kNoHandle;
+}
+
+}  // namespace
+
+std::optional<Answer> answerOf(const korvex3_cli::Outcome& outcome)
+{
+    if (outcome.code != 0)
+        return std::nullopt;
+    const auto verdict = korvex3_cli::verdictOf(outcome.text);
+    if (!verdict)
+        return std::nullopt;
+    return Answer{verdict->response, verdict->extended, verdict->data};
+}
+
+RegisterLink::RegisterLink(std::string id, std::string address, korvex3_u16 timeout, Journal& journal,
+                           Metrics& metrics)
+    : id_(std::move(id)), address_(std::move(address)), timeout_(timeout), journal_(journal), metrics_(metrics)
+{
+}
+
+RegisterLink::~RegisterLink()
+{
+    if (handle_ > 0)
+        korvex3_close(handle_);
+}
+
+int RegisterLink::ensureOpen()
+{
+    if (handle_ > 0)
+        return 0;
+    const char* info = nullptr;
+    const int handle = korvex3_open(address_.c_str(), timeout_, info);
+    metrics_.call(id_, "open", handle > 0 ? 0 : handle, 0);
+    answered_ = handle > 0;
+    if (handle <= 0)
+        return handle;
+    handle_ = handle;
+    if (nextTask_ == 0)
+        nextTask_ = journal_.highestTask(id_) + 1;
+    return 0;
+}
+
+korvex3_cli::Outcome RegisterLink::call(const korvex3_cli::Subcommand& command, const korvex3_cli::Request& request,
+                                        const std::string& key, const char* state, const std::string& step)
+{
+    const bool counted = takesTask(command);
+    if (const int failure = ensureOpen())
+        return {failure, std::nullopt, counted ? std::optional<korvex3_u32>(0) : std::nullopt};
+    if (counted) {
+        const std::uint32_t task = nextTask_;
+        const std::uint32_t used = command.name == "register" ? kRegistrationTasks : 1;
+        if (key.empty())
+            journal_.recordTask(id_, task + used - 1, std::string(command.name));
+        else
+            journal_.beginStep(id_, key, state, step, task);
+        nextTask_ += used;
+        korvex3_set_next_task(handle_, task);
+    }
+    return record(std::string(command.name), korvex3_cli::call(command, handle_, timeout_, request));
+}
+
+korvex3_cli::Outcome RegisterLink::query(std::uint32_t task)
+{
+    korvex3_cli::Request request;
+    request.task = task;
+    return call(*korvex3_cli::findSubcommand("query"), request);
+}
+
+korvex3_cli::Outcome RegisterLink::record(const std::string& function, const korvex3_cli::Outcome& outcome)
+{
+    const auto answer = answerOf(outcome);
+    metrics_.call(id_, function, outcome.code, answer ? std::int64_t(answer->response) : 0);
+    answered_ = !unreachable(outcome.code);
+    return outcome;
+}
+
+void RegisterLink::freeTexts()
+{
+    if (handle_ > 0)
+        korvex3_free_texts(handle_);
+}
+
+}  // namespace korvex3d

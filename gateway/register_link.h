@@ -1,0 +1,61 @@
+#pragma once
+// The worker's connection to one register through the library's plain functions. Every call
+// that takes a task id gets one the journal has recorded first, so that the ids of a register
+// never repeat, also across restarts of the service.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "call.h"
+#include "journal.h"
+#include "metrics.h"
+
+namespace korvex3d {
+
+// The register's own verdict, when a call returned 0 with an envelope.
+struct Answer {
+    std::uint64_t response = 0;
+    std::uint64_t extended = 0;
+    nlohmann::json data;
+};
+std::optional<Answer> answerOf(const korvex3_cli::Outcome& outcome);
+
+class RegisterLink {
+public:
+    RegisterLink(std::string id, std::string address, korvex3_u16 timeout, Journal& journal, Metrics& metrics);
+    ~RegisterLink();
+    RegisterLink(const RegisterLink&) = delete;
+    RegisterLink& operator=(const RegisterLink&) = delete;
+
+    const std::string& id() const { return id_; }
+    const std::string& address() const { return address_; }
+
+    // A call by the tool's command name. For functions that take a task id, the id is written
+    // to the journal first: as a step of receipt `key` (moving it to `state`), or on its own
+    // when `key` is empty.
+    korvex3_cli::Outcome call(const korvex3_cli::Subcommand& command, const korvex3_cli::Request& request,
+                              const std::string& key = {}, const char* state = nullptr, const std::string& step = {});
+    // The status query about `task`.
+    korvex3_cli::Outcome query(std::uint32_t task);
+
+    // Frees the texts the library handed out so far; callers have copied what they keep.
+    void freeTexts();
+    // Whether the last exchange reached the register; empty before the first.
+    std::optional<bool> answered() const { return answered_; }
+
+private:
+    int ensureOpen();
+    korvex3_cli::Outcome record(const std::string& function, const korvex3_cli::Outcome& outcome);
+
+    std::string id_;
+    std::string address_;
+    korvex3_u16 timeout_;
+    Journal& journal_;
+    Metrics& metrics_;
+    int handle_ = 0;
+    std::uint32_t nextTask_ = 0;
+    std::optional<bool> answered_;
+};
+
+}  // namespace korvex3d

@@ -1,0 +1,199 @@
+#include "register_worker.h"
+
+#include <iostream>
+
+namespace korvex3d {
+
+namespace {
+
+void answerWithFailure(std::promise<std::vector<korvex3_cli::Outcome>>& reply)
+{
+    try {
+        reply.set_exception(std::current_exception());
+    } catch (const std::future_error&) {
+        // already answered
+    }
+}
+
+// How often a worker with an unresolved receipt asks the register again while idle.
+constexpr std::chrono::seconds kSettleEvery{1};
+
+}  // namespace
+
+RegisterWorker::RegisterWorker(WorkerSettings settings, Journal& journal, Metrics& metrics,
+                               std::function<void(const ReceiptRecord&)> finished)
+    : settings_(std::move(settings)),
+      journal_(journal),
+      finished_(std::move(finished)),
+      link_(settings_.id, settings_.address, settings_.timeout, journal, metrics)
+{
+}
+
+RegisterWorker::~RegisterWorker() { stop(); }
+
+void RegisterWorker::start()
+{
+    for (const ReceiptRecord& record : journal_.unsettled(settings_.id))
+        if (record.state == receipt_state::kQueued)
+            push({{"receipt", record.key, record.createdMs, false}, {}, nullptr}, false);
+    thread_ = std::thread([this] { loop(); });
+}
+
+void RegisterWorker::stop()
+{
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+    // Calls still waiting get an answer: the service is going away.
+    for (Job& job : queue_)
+        if (job.reply)
+            job.reply->set_value({});
+    queue_.clear();
+}
+
+bool RegisterWorker::push(Job job, bool bounded)
+{
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (stopping_ || (bounded && queue_.size() >= settings_.capacity))
+            return false;
+        queue_.push_back(std::move(job));
+    }
+    wake_.notify_all();
+    return true;
+}
+
+bool RegisterWorker::submitReceipt(const std::string& key)
+{
+    return push({{"receipt", key, nowMs(), false}, {}, nullptr}, true);
+}
+
+std::optional<std::future<std::vector<korvex3_cli::Outcome>>> RegisterWorker::submitCalls(std::vector<CallJob> calls)
+{
+    std::string names;
+    for (const CallJob& call : calls)
+        names += (names.empty() ? "" : " ") + call.name;
+    auto reply = std::make_shared<std::promise<std::vector<korvex3_cli::Outcome>>>();
+    auto future = reply->get_future();
+    if (!push({{"call", names, nowMs(), false}, std::move(calls), reply}, true))
+        return std::nullopt;
+    return future;
+}
+
+std::size_t RegisterWorker::length() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return queue_.size();
+}
+
+std::vector<JobView> RegisterWorker::jobs() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    std::vector<JobView> views;
+    for (const Job& job : queue_)
+        views.push_back(job.view);
+    return views;
+}
+
+std::optional<bool> RegisterWorker::answered() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return answered_;
+}
+
+void RegisterWorker::loop()
+{
+    // The first pass settles at once what the journal left in flight.
+    for (bool first = true;; first = false) {
+        bool idle = false;
+        {
+            std::unique_lock<std::mutex> guard(lock_);
+            const auto ready = [&] { return stopping_ || !queue_.empty(); };
+            if (!first && unsettled_)
+                wake_.wait_for(guard, kSettleEvery, ready);
+            else if (!first)
+                wake_.wait(guard, ready);
+            if (stopping_)
+                return;
+            idle = queue_.empty();
+            if (!idle) {
+                queue_.front().view.running = true;
+                running_ = true;
+            }
+        }
+        try {
+            if (unsettled_)
+                settleAll();
+            if (!idle)
+                execute(queue_.front());  // only this thread removes the front
+        } catch (const std::exception& failure) {
+            // The journal could not keep a change: nothing more goes out for that receipt
+            // until it is settled again.
+            std::cerr << "korvex3d: register " << settings_.id << ": " << failure.what() << std::endl;
+            unsettled_ = true;
+            if (!idle && queue_.front().reply)
+                answerWithFailure(*queue_.front().reply);
+        }
+        link_.freeTexts();
+        std::lock_guard<std::mutex> guard(lock_);
+        answered_ = link_.answered();
+        if (!idle) {
+            queue_.pop_front();
+            running_ = false;
+        }
+    }
+}
+
+void RegisterWorker::execute(Job& job)
+{
+    if (!job.reply) {
+        runReceipt(job.view.what);
+        return;
+    }
+    std::vector<korvex3_cli::Outcome> outcomes;
+    for (const CallJob& call : job.calls)
+        outcomes.push_back(link_.call(*korvex3_cli::findSubcommand(call.name), call.request));
+    {
+        // Whoever waits for the answer may look at the register's reachability next.
+        std::lock_guard<std::mutex> guard(lock_);
+        answered_ = link_.answered();
+    }
+    job.reply->set_value(std::move(outcomes));
+}
+
+void RegisterWorker::runReceipt(const std::string& key)
+{
+    const auto record = journal_.find(settings_.id, key);
+    if (!record || record->state != receipt_state::kQueued)
+        return;
+    if (ReceiptJob(link_, journal_, *record, settings_.follow).run())
+        finish(key);
+    else
+        unsettled_ = true;
+}
+
+void RegisterWorker::settleAll()
+{
+    bool left = false;
+    for (const ReceiptRecord& record : journal_.unsettled(settings_.id)) {
+        if (record.state == receipt_state::kQueued)
+            continue;
+        if (ReceiptJob(link_, journal_, record, settings_.follow).settle())
+            finish(record.key);
+        else
+            left = true;
+    }
+    unsettled_ = left;
+}
+
+void RegisterWorker::finish(const std::string& key)
+{
+    if (const auto record = journal_.find(settings_.id, key))
+        finished_(*record);
+}
+
+}  // namespace korvex3d

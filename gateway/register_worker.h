@@ -1,0 +1,96 @@
+#pragma once
+// One thread per register runs its jobs in order: a register makes one receipt at a time, and
+// the library allows one call at a time per handle. The queue is bounded; before each job the
+// worker settles receipts left in flight.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "receipt_job.h"
+#include "register_link.h"
+
+namespace korvex3d {
+
+struct WorkerSettings {
+    std::string id;
+    std::string address;
+    korvex3_u16 timeout = 5000;
+    std::size_t capacity = 64;  // jobs waiting or running
+    FollowBounds follow;
+};
+
+// A call of the `calls` route: the tool's command name and its JSON text or task.
+struct CallJob {
+    std::string name;
+    korvex3_cli::Request request;
+};
+
+// A job as the queue route shows it.
+struct JobView {
+    std::string kind;  // "receipt" or "call"
+    std::string what;  // the receipt's key, or the call's name
+    std::int64_t queuedMs = 0;
+    bool running = false;
+};
+
+class RegisterWorker {
+public:
+    // `finished` is told of every receipt that reached a final state.
+    RegisterWorker(WorkerSettings settings, Journal& journal, Metrics& metrics,
+                   std::function<void(const ReceiptRecord&)> finished);
+    ~RegisterWorker();
+    RegisterWorker(const RegisterWorker&) = delete;
+    RegisterWorker& operator=(const RegisterWorker&) = delete;
+
+    // Queues the receipts the journal holds as queued, then starts the thread, which settles
+    // the ones left in flight before anything else.
+    void start();
+    void stop();
+
+    // False when the queue is full.
+    bool submitReceipt(const std::string& key);
+    // Runs the calls one after the other; nothing when the queue is full.
+    std::optional<std::future<std::vector<korvex3_cli::Outcome>>> submitCalls(std::vector<CallJob> calls);
+
+    const std::string& id() const { return settings_.id; }
+    const std::string& address() const { return settings_.address; }
+    std::size_t length() const;
+    std::vector<JobView> jobs() const;
+    std::optional<bool> answered() const;
+
+private:
+    struct Job {
+        JobView view;
+        std::vector<CallJob> calls;
+        std::shared_ptr<std::promise<std::vector<korvex3_cli::Outcome>>> reply;
+    };
+
+    void loop();
+    void execute(Job& job);
+    void runReceipt(const std::string& key);
+    void settleAll();
+    void finish(const std::string& key);
+    bool push(Job job, bool bounded);
+
+    WorkerSettings settings_;
+    Journal& journal_;
+    std::function<void(const ReceiptRecord&)> finished_;
+    RegisterLink link_;
+    mutable std::mutex lock_;
+    std::condition_variable wake_;
+    std::deque<Job> queue_;  // the front one runs while `running_`
+    bool running_ = false;
+    bool stopping_ = false;
+    bool unsettled_ = true;  // receipts in flight may wait in the journal
+    std::optional<bool> answered_;
+    std::thread thread_;
+};
+
+}  // namespace korvex3d

@@ -1,0 +1,125 @@
+#include "service.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "sim/simulator.h"
+
+namespace korvex3d {
+
+namespace {
+
+// Creates the folder and its missing parents; the last one owner-only.
+bool makeFolder(const std::string& path, std::string& error)
+{
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0755);
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = "cannot create the data folder " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// A simulated register as --sim starts it: in the emulation mode with a shift open.
+std::vector<CallJob> readyForSales()
+{
+    korvex3_cli::Request shift;
+    shift.json = R"({"user_id": 1, "user_name": "Demo"})";
+    return {{"enter", {}}, {"open-shift", shift}};
+}
+
+}  // namespace
+
+Service::Service(Settings settings) : settings_(std::move(settings)) {}
+
+Service::~Service() { stop(); }
+
+bool Service::start(std::string& error)
+{
+    const std::string folder = dataFolder(settings_);
+    if (!makeFolder(folder, error) || !journal_.open(folder + "/journal.sqlite3", error) || !startSimulators(error))
+        return false;
+    for (const RegisterAddress& r : settings_.registers) {
+        WorkerSettings w{r.id, r.address, settings_.timeout, settings_.queue, {settings_.follow, 3}};
+        workers_.push_back(std::make_unique<RegisterWorker>(
+            w, journal_, metrics_, [this](const ReceiptRecord& record) { finished(record); }));
+    }
+    for (auto& worker : workers_)
+        worker->start();
+    for (std::size_t i = 0; i < simulators_.size(); ++i)
+        workers_[settings_.registers.size() - simulators_.size() + i]->submitCalls(readyForSales());
+    return true;
+}
+
+bool Service::startSimulators(std::string& error)
+{
+    const std::string folder = dataFolder(settings_);
+    for (int i = 1; i <= settings_.simulated; ++i) {
+        korvex::sim::Options options;
+        options.stateFile = folder + "/sim" + std::to_string(i) + ".state.json";
+        auto simulator = std::make_unique<korvex::sim::Simulator>(options);
+        if (!simulator->start(&error)) {
+            error = "simulated register sim" + std::to_string(i) + ": " + error;
+            return false;
+        }
+        settings_.registers.push_back({"sim" + std::to_string(i), simulator->address()});
+        simulators_.push_back(std::move(simulator));
+    }
+    return true;
+}
+
+void Service::stop()
+{
+    for (auto& worker : workers_)
+        worker->stop();
+    workers_.clear();
+    simulators_.clear();
+}
+
+RegisterWorker* Service::worker(const std::string& id)
+{
+    for (auto& worker : workers_)
+        if (worker->id() == id)
+            return worker.get();
+    return nullptr;
+}
+
+std::map<std::string, std::size_t> Service::queueLengths() const
+{
+    std::map<std::string, std::size_t> lengths;
+    for (const auto& worker : workers_)
+        lengths[worker->id()] = worker->length();
+    return lengths;
+}
+
+void Service::finished(const ReceiptRecord& record)
+{
+    metrics_.receiptDone(record.registerId, record.state, double(record.updatedMs - record.createdMs) / 1000.0);
+    {
+        std::lock_guard<std::mutex> guard(doneLock_);
+        ++finishedCount_;
+    }
+    done_.notify_all();
+}
+
+ReceiptRecord Service::awaitFinal(const std::string& registerId, const std::string& key,
+                                  std::chrono::milliseconds within)
+{
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    std::unique_lock<std::mutex> guard(doneLock_);
+    for (;;) {
+        const std::uint64_t seen = finishedCount_;
+        guard.unlock();
+        std::optional<ReceiptRecord> record = journal_.find(registerId, key);
+        guard.lock();
+        if (!record || record->final())
+            return record.value_or(ReceiptRecord{});
+        if (!done_.wait_until(guard, deadline, [&] { return finishedCount_ != seen; }))
+            return *journal_.find(registerId, key);
+    }
+}
+
+}  // namespace korvex3d

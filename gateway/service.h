@@ -1,0 +1,59 @@
+#pragma once
+// The service behind the routes: the journal, one worker per register, the metrics, and the
+// simulated registers of --sim. It is the only owner of its registers: nothing else may send
+// them receipt commands while it runs, or the task ids and open documents it relies on clash.
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "journal.h"
+#include "metrics.h"
+#include "register_worker.h"
+#include "settings.h"
+
+namespace korvex::sim {
+class Simulator;
+}
+
+namespace korvex3d {
+
+class Service {
+public:
+    explicit Service(Settings settings);
+    ~Service();
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    // Opens the journal, starts the simulators and the workers; false with `error` set.
+    bool start(std::string& error);
+    void stop();
+
+    const Settings& settings() const { return settings_; }
+    Journal& journal() { return journal_; }
+    Metrics& metrics() { return metrics_; }
+    RegisterWorker* worker(const std::string& id);
+    const std::vector<std::unique_ptr<RegisterWorker>>& workers() const { return workers_; }
+    std::map<std::string, std::size_t> queueLengths() const;
+
+    // The receipt once it is final, or as it stands when `within` has passed.
+    ReceiptRecord awaitFinal(const std::string& registerId, const std::string& key, std::chrono::milliseconds within);
+
+private:
+    void finished(const ReceiptRecord& record);
+    bool startSimulators(std::string& error);
+
+    Settings settings_;
+    Journal journal_;
+    Metrics metrics_;
+    std::vector<std::unique_ptr<korvex::sim::Simulator>> simulators_;
+    std::vector<std::unique_ptr<RegisterWorker>> workers_;
+    std::mutex doneLock_;
+    std::condition_variable done_;
+    std::uint64_t finishedCount_ = 0;
+};
+
+}  // namespace korvex3d

@@ -1,0 +1,50 @@
+#pragma once
+// How korvex3d is started: from its command line, or a JSON file with the same settings.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "korvex3/korvex3.h"
+
+namespace korvex3d {
+
+struct RegisterAddress {
+    std::string id;       // the name in URLs: letters, digits, '-', '_' and '.'
+    std::string address;  // host:port as korvex3_open takes it
+};
+
+struct Settings {
+    std::string listenHost = "127.0.0.1";
+    int listenPort = 8480;
+    std::string dataDir;  // empty: $XDG_DATA_HOME/korvex3d, else ~/.local/share/korvex3d
+    std::vector<RegisterAddress> registers;
+    int simulated = 0;    // in-process simulated registers sim1, sim2, ...
+    std::string token;    // bearer token; required unless listening on loopback
+    std::vector<std::string> corsOrigins;
+    korvex3_u16 timeout = 5000;                    // reply time-out of each library call
+    std::chrono::milliseconds wait{10000};         // how long a receipt post waits before 202
+    std::chrono::milliseconds follow{30000};       // how long a closing's task is followed at once
+    std::size_t queue = 64;                        // jobs per register, waiting or running
+    std::size_t bodyLimit = 256 * 1024;            // bytes of a request body
+    bool help = false;
+};
+
+struct ParsedSettings {
+    std::optional<Settings> settings;
+    std::string error;
+};
+
+ParsedSettings parseSettings(int argc, char** argv);
+// Checks what the flags alone cannot: a token for other addresses, registers to serve.
+std::string checkSettings(const Settings& settings);
+// The data folder the settings name, or the default one.
+std::string dataFolder(const Settings& settings);
+
+bool isLoopback(const std::string& host);
+bool validRegisterId(const std::string& id);
+
+extern const char* const kUsage;
+
+}  // namespace korvex3d

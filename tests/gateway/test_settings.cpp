@@ -1,0 +1,88 @@
+// Start-up flags and the config file.
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "settings.h"
+
+namespace gateway_tests {
+namespace {
+
+korvex3d::ParsedSettings parse(std::vector<std::string> words)
+{
+    words.insert(words.begin(), "korvex3d");
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return korvex3d::parseSettings(int(words.size()), argv.data());
+}
+
+TEST(GatewaySettings, FlagsAndDefaults)
+{
+    const auto parsed = parse({"--register", "front=127.0.0.1:8080", "--register", "back=127.0.0.2:9100",
+                               "--listen", "[::1]:9000", "--cors-origin", "http://localhost:3000"});
+    ASSERT_TRUE(parsed.settings) << parsed.error;
+    const auto& s = *parsed.settings;
+    EXPECT_EQ(s.listenHost, "::1");
+    EXPECT_EQ(s.listenPort, 9000);
+    ASSERT_EQ(s.registers.size(), 2u);
+    EXPECT_EQ(s.registers[1].id, "back");
+    EXPECT_EQ(s.registers[1].address, "127.0.0.2:9100");
+    EXPECT_EQ(korvex3d::checkSettings(s), "");
+
+    const auto defaults = parse({"--sim", "1"});
+    ASSERT_TRUE(defaults.settings);
+    EXPECT_EQ(defaults.settings->listenHost, "127.0.0.1");
+    EXPECT_EQ(defaults.settings->listenPort, 8480);
+}
+
+TEST(GatewaySettings, RefusedStarts)
+{
+    const std::vector<std::vector<std::string>> refused = {
+        {"--register", "a b=127.0.0.1:1"},  {"--register", "noequals"},   {"--register", "a=1:1", "--register", "a=1:2"},
+        {"--listen", "127.0.0.1"},          {"--sim", "0"},               {"--timeout", "70000"},
+        {"--bogus"},                        {"--sim", "1", "extra"}};
+    for (const auto& words : refused)
+        EXPECT_FALSE(parse(words).settings) << words.front();
+
+    // Parsed, but not started: a non-loopback address without a token, or nothing to serve.
+    const auto open = parse({"--sim", "1", "--listen", "0.0.0.0:8480"});
+    ASSERT_TRUE(open.settings);
+    EXPECT_NE(korvex3d::checkSettings(*open.settings), "");
+    const auto withToken = parse({"--sim", "1", "--listen", "0.0.0.0:8480", "--token", "t"});
+    EXPECT_EQ(korvex3d::checkSettings(*withToken.settings), "");
+    EXPECT_NE(korvex3d::checkSettings(*parse({}).settings), "");
+}
+
+TEST(GatewaySettings, LoopbackAddresses)
+{
+    for (const char* host : {"127.0.0.1", "127.5.6.7", "::1", "localhost"})
+        EXPECT_TRUE(korvex3d::isLoopback(host)) << host;
+    for (const char* host : {"0.0.0.0", "192.0.2.5", "::", "example.com", "128.0.0.1"})
+        EXPECT_FALSE(korvex3d::isLoopback(host)) << host;
+}
+
+TEST(GatewaySettings, ConfigFile)
+{
+    const std::string path = ::testing::TempDir() + "korvex3d-config.json";
+    const std::string tokenPath = ::testing::TempDir() + "korvex3d-token";
+    std::ofstream(tokenPath) << "tok\n";
+    std::ofstream(path) << R"({"listen": "127.0.0.1:9001", "registers": {"r1": "127.0.0.1:8080"}, "timeout_ms": 2000,
+                              "token_file": ")" << tokenPath << R"(", "cors_origins": ["http://127.0.0.1:1"]})";
+    const auto parsed = parse({"--config", path});
+    ASSERT_TRUE(parsed.settings) << parsed.error;
+    EXPECT_EQ(parsed.settings->listenPort, 9001);
+    EXPECT_EQ(parsed.settings->timeout, 2000);
+    EXPECT_EQ(parsed.settings->token, "tok");
+    EXPECT_EQ(parsed.settings->registers.at(0).address, "127.0.0.1:8080");
+    EXPECT_EQ(parsed.settings->corsOrigins.size(), 1u);
+
+    std::ofstream(path) << R"({"registers": {"r1": "127.0.0.1:8080"}, "colour": "red"})";
+    EXPECT_FALSE(parse({"--config", path}).settings);
+    std::ofstream(path) << "not json";
+    EXPECT_FALSE(parse({"--config", path}).settings);
+}
+
+}  // namespace
+}  // namespace gateway_tests
