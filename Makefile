@@ -3,7 +3,8 @@
 # make tsan      the tests that call on several handles from several threads, with ThreadSanitizer
 # make fuzz      every fuzz target for FUZZ_SECONDS on its committed corpus (clang, ASan + UBSan)
 # make browser-test  the web console in headless Chromium against korvex3d with a simulated register
-# make demo      builds and runs a guided day against the built-in register simulator
+# make demo      builds, runs a guided day against the built-in register simulator, then serves
+#                the web console of korvex3d with a simulated register
 # make gateway-test  the korvex3d tests alone (receipts, crash and restart, routes)
 BUILD ?= build
 JOBS ?= 2
@@ -44,5 +45,9 @@ browser-test: build
 	cd tests/browser && npm ci --no-audit --no-fund
 	cd tests/browser && KORVEX3D=$(CURDIR)/$(BUILD)/gateway/korvex3d ARTIFACTS=$(CURDIR)/$(BUILD)/browser-artifacts npm test
 
+# The guided day, then korvex3d with a simulated register for the web console (Ctrl-C ends it).
 demo: build
 	$(BUILD)/cli/korvex3 demo
+	@echo
+	@echo "korvex3d with a simulated register; open its web console at http://127.0.0.1:8480/ (Ctrl-C ends it)"
+	$(BUILD)/gateway/korvex3d --sim 1 --data $(BUILD)/demo-data
