@@ -1,0 +1,78 @@
+#include "child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace gateway_tests {
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments)
+{
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return;
+    std::vector<std::string> words = arguments;
+    words.insert(words.begin(), program);
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    output_ = pipeEnds[0];
+}
+
+ChildProcess::~ChildProcess()
+{
+    stop(SIGKILL);
+    if (output_ >= 0)
+        close(output_);
+}
+
+std::string ChildProcess::listeningOn()
+{
+    const std::string marker = "listening on ";
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline && output_ >= 0) {
+        pollfd ready{output_, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0)
+            continue;
+        char c = 0;
+        if (read(output_, &c, 1) != 1)
+            return {};
+        if (c != '\n') {
+            text += c;
+            continue;
+        }
+        const auto at = text.find(marker);
+        if (at != std::string::npos) {
+            const std::string rest = text.substr(at + marker.size());
+            return rest.substr(0, rest.find(' '));
+        }
+        text.clear();
+    }
+    return {};
+}
+
+int ChildProcess::stop(int signal)
+{
+    if (pid_ <= 0)
+        return -1;
+    kill(pid_, signal);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace gateway_tests
