@@ -2,7 +2,9 @@
 # make sanitize  the same tests built with AddressSanitizer + UndefinedBehaviorSanitizer
 # make tsan      the tests that call on several handles from several threads, with ThreadSanitizer
 # make fuzz      every fuzz target for FUZZ_SECONDS on its committed corpus (clang, ASan + UBSan)
-# make demo      builds and runs a guided day against the built-in register simulator
+# make browser-test  the web console in headless Chromium against korvex3d with a simulated register
+# make demo      builds, runs a guided day against the built-in register simulator, then serves
+#                the web console of korvex3d with a simulated register
 # make python-test  the Python package's tests against the built library and simulator
 # make bench     Release build of the benchmarks; runs them and prints one table (JSON in build-bench/bench.json)
 # make gateway-test  the korvex3d tests alone (receipts, crash and restart, routes)
@@ -13,7 +15,7 @@ FUZZ_SECONDS ?= 20
 PYTHON ?= /usr/bin/python3
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEX3_WERROR=ON -DKORVEX3_BENCH=OFF
 
-.PHONY: deps build test sanitize tsan fuzz demo python-test bench gateway-test
+.PHONY: deps build test sanitize tsan fuzz browser-test demo python-test bench gateway-test
 
 deps:
 	scripts/install-deps
@@ -43,8 +45,17 @@ tsan: deps
 fuzz: deps
 	fuzz/run $(FUZZ_SECONDS)
 
+# Screenshots of each step go to $(BUILD)/browser-artifacts/.
+browser-test: build
+	cd tests/browser && npm ci --no-audit --no-fund
+	cd tests/browser && KORVEX3D=$(CURDIR)/$(BUILD)/gateway/korvex3d ARTIFACTS=$(CURDIR)/$(BUILD)/browser-artifacts npm test
+
+# The guided day, then korvex3d with a simulated register for the web console (Ctrl-C ends it).
 demo: build
 	$(BUILD)/cli/korvex3 demo
+	@echo
+	@echo "korvex3d with a simulated register; open its web console at http://127.0.0.1:8480/ (Ctrl-C ends it)"
+	$(BUILD)/gateway/korvex3d --sim 1 --data $(BUILD)/demo-data
 
 # pytest's status 5 means it collected no tests: a broken suite, not a pass.
 python-test: deps

@@ -1,6 +1,7 @@
 #include "routes.h"
 
 #include "access.h"
+#include "console.h"
 #include "http_reply.h"
 #include "receipt_handlers.h"
 #include "register_handlers.h"
@@ -39,6 +40,7 @@ void mountRoutes(httplib::Server& server, Service& service)
     server.Post(registerPath + "/receipts", route(postReceipt));
     server.Get(registerPath + "/receipts", route(listReceipts));
     server.Get(registerPath + "/receipts/([^/]+)", route(showReceipt));
+    mountConsole(server);
 
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty())

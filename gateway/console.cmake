@@ -1,0 +1,14 @@
+# The web console: the files under gateway/console/ built into korvex3d as byte arrays
+# (console_files.cpp), served by console.cpp. Included from gateway/CMakeLists.txt once
+# korvex3d_core exists.
+file(GLOB_RECURSE korvex3d_console_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/console/*)
+set(korvex3d_console_source ${CMAKE_CURRENT_BINARY_DIR}/console_files.cpp)
+add_custom_command(
+  OUTPUT ${korvex3d_console_source}
+  COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_CURRENT_LIST_DIR}/console -DOUT=${korvex3d_console_source}
+          -P ${CMAKE_CURRENT_LIST_DIR}/embed_console.cmake
+  DEPENDS ${korvex3d_console_files} ${CMAKE_CURRENT_LIST_DIR}/embed_console.cmake
+  COMMENT "Building the web console into korvex3d")
+target_sources(korvex3d_core PRIVATE ${korvex3d_console_source})
+
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/korvex3d.service DESTINATION lib/systemd/system COMPONENT tools)
