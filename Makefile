@@ -3,11 +3,12 @@
 # make tsan      the tests that call on several handles from several threads, with ThreadSanitizer
 # make fuzz      every fuzz target for FUZZ_SECONDS on its committed corpus (clang, ASan + UBSan)
 # make demo      builds and runs a guided day against the built-in register simulator
+# make deb       Debian packages of a release build in build-deb/packages, checked (file lists, lintian)
 BUILD ?= build
 JOBS ?= 2
 FUZZ_SECONDS ?= 20
 
-.PHONY: deps build test sanitize tsan fuzz demo
+.PHONY: deps build test sanitize tsan fuzz demo deb
 
 deps:
 	scripts/install-deps
@@ -36,3 +37,15 @@ fuzz: deps
 
 demo: build
 	$(BUILD)/cli/korvex3 demo
+
+# Debian's hardening flags (fortify, stack protector, relro, now), as a package build would use.
+deb: deps
+	cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+		-DKORVEX3_BENCH=OFF -DBUILD_TESTING=OFF \
+		-DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+		-DCMAKE_SHARED_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	ninja -C build-deb -j $(JOBS)
+	rm -rf build-deb/packages
+	cd build-deb && cpack -G DEB
+	tests/install/check-packages build-deb/packages
