@@ -37,9 +37,26 @@ __attribute__((visibility("default"))) void korvex3_finalize();
 #endif
 KORVEX3_API void korvex3_version(KORVEX3_OUT(int) major, KORVEX3_OUT(int) minor, KORVEX3_OUT(int) build, KORVEX3_OUT(int) revision);
 
+// For hosts that are not C++ (they reach neither korvex3_initialize nor spdlog).
+#define KORVEX3_LOG_OFF 0    // no records: the level after korvex3_initialize
+#define KORVEX3_LOG_DEBUG 1  // every record (the library writes all its records at debug level)
+// Sets the log's level, preparing the log first as korvex3_initialize does; 0, or -8 for another level.
+KORVEX3_API int korvex3_set_log_level(int level);
+// The log file's full path (UTF-8), or "" when its folder is missing and nothing is written;
+// prepares the log first. The text belongs to the library and stays valid until the process ends.
+KORVEX3_API const char* korvex3_log_path();
+// A result code in words (static text), as korvex3::describe gives it.
+KORVEX3_API const char* korvex3_describe(int code);
+
 // Connections. korvex3_open returns a positive handle, or a negative result code.
 KORVEX3_API int korvex3_open(const char* address, korvex3_u16 timeout, KORVEX3_OUT(const char*) out);
 KORVEX3_API int korvex3_close(int handle);
+// The next call on the handle that takes a task id gets `next`, then next + 1, ...: a host that
+// restarts continues after the ids it already filed. 0, -1 (not open), or -8 when next is 0.
+KORVEX3_API int korvex3_set_next_task(int handle, korvex3_u32 next);
+// Frees every text handed out for the handle so far (each becomes invalid), so a long-lived host
+// keeps its memory flat without closing. 0, or -1 when the handle is not open.
+KORVEX3_API int korvex3_free_texts(int handle);
 
 // Identity, state and mode control.
 KORVEX3_API int korvex3_get_info(int handle, korvex3_u16 timeout, KORVEX3_OUT(const char*) out);

@@ -41,3 +41,23 @@ KORVEX3_API int korvex3_close(int handle)
 {
     return korvex::connections::remove(handle) ? korvex3::kOk : korvex3::kNoHandle;
 }
+
+KORVEX3_API int korvex3_set_next_task(int handle, korvex3_u32 next)
+{
+    const auto record = korvex::connections::find(handle);
+    if (!record)
+        return korvex3::kNoHandle;
+    if (next == 0)  // 0 means "no task" to the register
+        return korvex3::kInvalidFields;
+    record->nextTaskId.store(int(next));  // takeTaskId reads it back as the same 32 bits
+    return korvex3::kOk;
+}
+
+KORVEX3_API int korvex3_free_texts(int handle)
+{
+    const auto record = korvex::connections::find(handle);
+    if (!record)
+        return korvex3::kNoHandle;
+    korvex::api::freeTexts(record->strings);
+    return korvex3::kOk;
+}

@@ -4,8 +4,14 @@
 
 ConnectionInfo::~ConnectionInfo()
 {
+    korvex::api::freeTexts(strings);
+}
+
+void korvex::api::freeTexts(QList<const char*>& strings)
+{
     for (const char* text : strings)
         delete[] text;
+    strings.clear();
 }
 
 const char* ConnectionInfo::addString(const QByteArray& text)

@@ -30,3 +30,8 @@ public:
     QList<const char*> strings;
     std::atomic<int> nextTaskId{1};
 };
+
+namespace korvex::api {
+// Frees the texts in `strings` and empties the list: the pointers handed out become invalid.
+void freeTexts(QList<const char*>& strings);
+}  // namespace korvex::api

@@ -5,10 +5,12 @@
 
 #include "api/identity.h"
 #include "api/log.h"
+#include "api/log_file.h"
 #include "korvex3/korvex3.h"
 
 namespace {
 bool initialised = false;
+std::string logPath;  // set once, when the file sink is made
 
 std::shared_ptr<spdlog::logger> makeLogger(const QString& folder)
 {
@@ -20,6 +22,7 @@ std::shared_ptr<spdlog::logger> makeLogger(const QString& folder)
     try {
         auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
             path, korvex::log::kMaxFileSize, korvex::log::kMaxFiles);
+        logPath = path;
         return std::make_shared<spdlog::logger>(korvex::log::kLoggerName, sink);
     } catch (const spdlog::spdlog_ex&) {
         // A file that cannot be opened only loses records; the logger still exists to be raised.
@@ -51,6 +54,11 @@ void korvex3_initialize()
 }
 
 void korvex3_finalize() {}
+
+const std::string& korvex::api::logFilePath()
+{
+    return logPath;
+}
 
 extern "C" void korvex3_version(int& major, int& minor, int& build, int& revision)
 {

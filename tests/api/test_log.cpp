@@ -208,4 +208,35 @@ TEST(Log, FileRollsOverAt102400Bytes)
     });
 }
 
+// Hosts that are not C++ reach the log through two plain functions; both prepare it first.
+TEST(Log, PlainFunctionsPrepareTheLogAndSwitchIt)
+{
+    expectInOwnProcess({kLibraryFolder}, [](const QString& home) -> std::string {
+        const std::string expectedPath = (home + "/" + kLogFile).toStdString();
+        if (korvex3_log_path() != expectedPath)
+            return std::string("path ") + korvex3_log_path();
+        for (int refused : {-1, 2, 7})
+            if (korvex3_set_log_level(refused) != korvex3::kInvalidFields)
+                return "level " + std::to_string(refused) + " was taken";
+        const auto logger = spdlog::get(korvex::log::kLoggerName);
+        if (korvex3_set_log_level(KORVEX3_LOG_DEBUG) != 0 || logger->level() != spdlog::level::debug)
+            return "not raised to debug";
+        Packet::make(203, "", hex("01 00 02 00 0C 00"));
+        if (korvex3_set_log_level(KORVEX3_LOG_OFF) != 0 || logger->level() != spdlog::level::off)
+            return "not switched off";
+        Packet::make(203, "", hex("01 00 02 00 0C 00"));
+        const std::vector<std::string> lines = linesOf(home + "/" + kLogFile);
+        return lines.size() == 1 ? "" : "records: " + join(lines);
+    });
+}
+
+TEST(Log, PathIsEmptyWithoutTheLibraryFolder)
+{
+    expectInOwnProcess({}, [](const QString&) -> std::string {
+        if (korvex3_set_log_level(KORVEX3_LOG_DEBUG) != 0)
+            return "raising the log failed without a file";
+        return *korvex3_log_path() == '\0' ? "" : std::string("path ") + korvex3_log_path();
+    });
+}
+
 }  // namespace
