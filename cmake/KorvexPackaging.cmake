@@ -42,36 +42,39 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_CURRENT_BINARY_DIR})
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS OFF)
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+# Descriptions: the first line is the synopsis; CPack indents the rest, an empty line parts them.
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "client library for Korvex fiscal cash registers
- libkorvex3 drives a Korvex fiscal cash register over the local network: receipts,
- shifts, reports, marking-code checks, fiscal documents, goods and registration,
- through plain C functions that take and give JSON texts.
- .
- This package holds the shared library.")
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_GENERATE_SHLIBS ON)
+libkorvex3 drives a Korvex fiscal cash register over the local network:
+receipts, shifts, reports, marking-code checks, fiscal documents, goods and
+registration, through plain C functions that take and give JSON texts.
+
+This package holds the shared library.")
+# Only the runtime package holds a shared library, so only it gets a shlibs file.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian/triggers)
 
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "${KORVEX3_RUNTIME_PACKAGE} (= ${KORVEX3_DEB_VERSION})")
 set(CPACK_COMPONENT_DEV_DESCRIPTION "client library for Korvex fiscal cash registers (development files)
- libkorvex3 drives a Korvex fiscal cash register over the local network.
- .
- This package holds the C and C++ header, the CMake package (korvex3::korvex3),
- the pkg-config file, the integrator's guide and one reference page per function.")
+libkorvex3 drives a Korvex fiscal cash register over the local network.
+
+This package holds the C and C++ header, the CMake package (korvex3::korvex3),
+the pkg-config file, the integrator's guide and one reference page per
+function.")
 
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "${KORVEX3_RUNTIME_PACKAGE} (= ${KORVEX3_DEB_VERSION})")
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION "command-line tool and simulator for Korvex fiscal cash registers
- korvex3 calls any function of libkorvex3 from the shell and runs whole receipts;
- korvex3-sim is a simulated register on the loopback interface for developing
- and testing cash-desk software without the hardware.")
+korvex3 calls any function of libkorvex3 from the shell and runs whole
+receipts; korvex3-sim is a simulated register on the loopback interface for
+developing and testing cash-desk software without the hardware.")
 
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3, ${KORVEX3_RUNTIME_PACKAGE} (>= ${KORVEX3_DEB_VERSION})")
 set(CPACK_COMPONENT_PYTHON_DESCRIPTION "Python bindings for libkorvex3
- Drive a Korvex fiscal cash register from Python through libkorvex3.")
+Drive a Korvex fiscal cash register from Python through libkorvex3.")
 
 include(CPack)

@@ -44,7 +44,7 @@ KORVEX3_API void korvex3_version(KORVEX3_OUT(int) major, KORVEX3_OUT(int) minor,
 KORVEX3_API int korvex3_set_log_level(int level);
 // The log file's full path (UTF-8), or "" when its folder is missing and nothing is written;
 // prepares the log first. The text belongs to the library and stays valid until the process ends.
-KORVEX3_API const char* korvex3_log_path();
+KORVEX3_API const char* korvex3_log_path(void);
 // A result code in words (static text), as korvex3::describe gives it.
 KORVEX3_API const char* korvex3_describe(int code);
 

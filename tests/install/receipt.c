@@ -24,7 +24,7 @@ static long responseOf(const char* text)
 static int step(const char* name, int result, const char* out)
 {
     if (result != KORVEX3_OK || !out || responseOf(out) != 0) {
-        fprintf(stderr, "%s: result %d, text %s\n", name, result, out ? out : "(none)");
+        fprintf(stderr, "%s: %s, text %s\n", name, korvex3_describe(result), out ? out : "(none)");
         return 0;
     }
     return 1;
@@ -50,10 +50,12 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: %s HOST:PORT\n", argv[0]);
         return 2;
     }
+    if (korvex3_set_log_level(KORVEX3_LOG_OFF) != KORVEX3_OK)
+        return 1;
     const char* out = NULL;
     const int handle = korvex3_open(argv[1], kTimeout, &out);
     if (handle < 0) {
-        fprintf(stderr, "open: %d\n", handle);
+        fprintf(stderr, "open: %s\n", korvex3_describe(handle));
         return 1;
     }
     korvex3_u32 task = 0;
@@ -69,6 +71,8 @@ int main(int argc, char** argv)
     if (ok)
         printf("fiscalised: %s\n", outcome);
     ok = ok && step("close shift", korvex3_fremu_close_shift(handle, kTimeout, &task, "{\"user_id\": 1, \"user_name\": \"Ivanova\"}", &out), out);
+    /* The texts go, the handle stays: the next call still works. */
+    ok = ok && korvex3_free_texts(handle) == KORVEX3_OK && step("state", korvex3_get_state(handle, kTimeout, &out), out);
     korvex3_close(handle);
     return ok ? 0 : 1;
 }
