@@ -21,10 +21,11 @@ static long responseOf(const char* text)
     return found ? strtol(found + strlen("\"response\":"), NULL, 10) : -1;
 }
 
-static int step(const char* name, int result, const char* out)
+/* `out` by address: the call that fills it is another argument, evaluated in no fixed order. */
+static int step(const char* name, int result, const char* const* out)
 {
-    if (result != KORVEX3_OK || !out || responseOf(out) != 0) {
-        fprintf(stderr, "%s: %s, text %s\n", name, korvex3_describe(result), out ? out : "(none)");
+    if (result != KORVEX3_OK || !*out || responseOf(*out) != 0) {
+        fprintf(stderr, "%s: %s, text %s\n", name, korvex3_describe(result), *out ? *out : "(none)");
         return 0;
     }
     return 1;
@@ -59,20 +60,20 @@ int main(int argc, char** argv)
         return 1;
     }
     korvex3_u32 task = 0;
-    int ok = step("enter", korvex3_fremu_enter(handle, kTimeout, &out), out)
-          && step("open shift", korvex3_fremu_open_shift(handle, kTimeout, &task, "{\"user_id\": 1, \"user_name\": \"Ivanova\"}", &out), out)
-          && step("open doc", korvex3_fremu_open_doc(handle, kTimeout, &task, "{\"doc_kind\": 1, \"user_id\": 1}", &out), out)
+    int ok = step("enter", korvex3_fremu_enter(handle, kTimeout, &out), &out)
+          && step("open shift", korvex3_fremu_open_shift(handle, kTimeout, &task, "{\"user_id\": 1, \"user_name\": \"Ivanova\"}", &out), &out)
+          && step("open doc", korvex3_fremu_open_doc(handle, kTimeout, &task, "{\"doc_kind\": 1, \"user_id\": 1}", &out), &out)
           && step("add item", korvex3_fremu_add_item(handle, kTimeout, &task,
                   "{\"tax_id\": 3, \"price\": 1250000, \"quant\": 20000, \"intcode\": \"T-1\", \"name\": \"Tea\","
-                  " \"payment_method\": 4, \"item_attr\": 1}", &out), out)
-          && step("close doc", korvex3_fremu_close_doc(handle, kTimeout, &task, "{\"cash\": 2500000}", &out), out);
+                  " \"payment_method\": 4, \"item_attr\": 1}", &out), &out)
+          && step("close doc", korvex3_fremu_close_doc(handle, kTimeout, &task, "{\"cash\": 2500000}", &out), &out);
     const char* outcome = ok ? followTask(handle, task) : NULL;
     ok = outcome && strstr(outcome, "\"fd_number\":") != NULL;
     if (ok)
         printf("fiscalised: %s\n", outcome);
-    ok = ok && step("close shift", korvex3_fremu_close_shift(handle, kTimeout, &task, "{\"user_id\": 1, \"user_name\": \"Ivanova\"}", &out), out);
+    ok = ok && step("close shift", korvex3_fremu_close_shift(handle, kTimeout, &task, "{\"user_id\": 1, \"user_name\": \"Ivanova\"}", &out), &out);
     /* The texts go, the handle stays: the next call still works. */
-    ok = ok && korvex3_free_texts(handle) == KORVEX3_OK && step("state", korvex3_get_state(handle, kTimeout, &out), out);
+    ok = ok && korvex3_free_texts(handle) == KORVEX3_OK && step("state", korvex3_get_state(handle, kTimeout, &out), &out);
     korvex3_close(handle);
     return ok ? 0 : 1;
 }
