@@ -3,18 +3,23 @@
 # make tsan      the tests that call on several handles from several threads, with ThreadSanitizer
 # make fuzz      every fuzz target for FUZZ_SECONDS on its committed corpus (clang, ASan + UBSan)
 # make demo      builds and runs a guided day against the built-in register simulator
+# make python-test  the Python package's tests against the built library and simulator
+# make bench     Release build of the benchmarks; runs them and prints one table (JSON in build-bench/bench.json)
 # make deb       Debian packages of a release build in build-deb/packages, checked (file lists, lintian)
 BUILD ?= build
 JOBS ?= 2
 FUZZ_SECONDS ?= 20
+# Debian's interpreter: the one its python3-pytest and python3-setuptools belong to.
+PYTHON ?= /usr/bin/python3
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEX3_WERROR=ON -DKORVEX3_BENCH=OFF
 
-.PHONY: deps build test sanitize tsan fuzz demo deb
+.PHONY: deps build test sanitize tsan fuzz demo python-test bench deb
 
 deps:
 	scripts/install-deps
 
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEX3_WERROR=ON -DKORVEX3_BENCH=OFF
+	$(CONFIGURE)
 	ninja -C $(BUILD) -j $(JOBS)
 
 test: build
@@ -37,6 +42,18 @@ fuzz: deps
 
 demo: build
 	$(BUILD)/cli/korvex3 demo
+
+# pytest's status 5 means it collected no tests: a broken suite, not a pass.
+python-test: deps
+	$(CONFIGURE)
+	ninja -C $(BUILD) -j $(JOBS) korvex3 korvex3-sim
+	KORVEX3_LIBRARY=$(CURDIR)/$(BUILD)/libkorvex3.so.3 KORVEX3_SIM=$(CURDIR)/$(BUILD)/sim/korvex3-sim \
+		$(PYTHON) -m pytest -p no:cacheprovider python/tests; status=$$?; \
+		if [ $$status -eq 5 ]; then echo "python-test: pytest collected no tests" >&2; fi; exit $$status
+bench: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEX3_BENCH=ON -DBUILD_TESTING=OFF
+	ninja -C build-bench -j $(JOBS) korvex3-bench
+	build-bench/bench/korvex3-bench --benchmark_out=build-bench/bench.json --benchmark_out_format=json
 
 # Debian's hardening flags (fortify, stack protector, relro, now), as a package build would use.
 deb: deps
