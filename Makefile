@@ -8,6 +8,7 @@
 # make python-test  the Python package's tests against the built library and simulator
 # make bench     Release build of the benchmarks; runs them and prints one table (JSON in build-bench/bench.json)
 # make gateway-test  the korvex3d tests alone (receipts, crash and restart, routes)
+# make deb       Debian packages of a release build in build-deb/packages, checked (file lists, lintian)
 BUILD ?= build
 JOBS ?= 2
 FUZZ_SECONDS ?= 20
@@ -15,7 +16,7 @@ FUZZ_SECONDS ?= 20
 PYTHON ?= /usr/bin/python3
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEX3_WERROR=ON -DKORVEX3_BENCH=OFF
 
-.PHONY: deps build test sanitize tsan fuzz browser-test demo python-test bench gateway-test
+.PHONY: deps build test sanitize tsan fuzz browser-test demo python-test bench gateway-test deb
 
 deps:
 	scripts/install-deps
@@ -68,3 +69,15 @@ bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEX3_BENCH=ON -DBUILD_TESTING=OFF
 	ninja -C build-bench -j $(JOBS) korvex3-bench
 	build-bench/bench/korvex3-bench --benchmark_out=build-bench/bench.json --benchmark_out_format=json
+
+# Debian's hardening flags (fortify, stack protector, relro, now), as a package build would use.
+deb: deps
+	cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+		-DKORVEX3_BENCH=OFF -DBUILD_TESTING=OFF \
+		-DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+		-DCMAKE_SHARED_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	ninja -C build-deb -j $(JOBS)
+	rm -rf build-deb/packages
+	cd build-deb && cpack -G DEB
+	tests/install/check-packages build-deb/packages

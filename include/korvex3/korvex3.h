@@ -8,21 +8,34 @@
 // The register's own verdict is the "response" member of that text, with result 0.
 //
 // One call at a time per handle; calls on different handles may run on different threads.
+//
+// The header compiles as C11 and as C++. An out-parameter is a reference in C++ and a pointer
+// in C (KORVEX3_OUT): on Linux, whose C++ ABI passes a reference exactly as a pointer, both
+// declare the same functions; foreign-function layers bind them as pointers.
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "korvex3/result_codes.h"
 
+#ifdef __cplusplus
 #define KORVEX3_API extern "C" __attribute__((visibility("default")))
+#define KORVEX3_OUT(type) type&
+#else
+#define KORVEX3_API __attribute__((visibility("default")))
+#define KORVEX3_OUT(type) type*
+#endif
 
-using korvex3_u16 = std::uint16_t;
-using korvex3_u32 = std::uint32_t;
+typedef uint16_t korvex3_u16;
+typedef uint32_t korvex3_u32;
 
+#ifdef __cplusplus
+// These two have C++ linkage (mangled names), so C hosts do not see them.
 // Prepares the log once per process (level off until the host raises the shared logger).
 __attribute__((visibility("default"))) void korvex3_initialize();
 // Does nothing; present for symmetry with korvex3_initialize.
 __attribute__((visibility("default"))) void korvex3_finalize();
-KORVEX3_API void korvex3_version(int& major, int& minor, int& build, int& revision);
+#endif
+KORVEX3_API void korvex3_version(KORVEX3_OUT(int) major, KORVEX3_OUT(int) minor, KORVEX3_OUT(int) build, KORVEX3_OUT(int) revision);
 
 // For hosts that are not C++ (they reach neither korvex3_initialize nor spdlog).
 #define KORVEX3_LOG_OFF 0    // no records: the level after korvex3_initialize
@@ -31,12 +44,12 @@ KORVEX3_API void korvex3_version(int& major, int& minor, int& build, int& revisi
 KORVEX3_API int korvex3_set_log_level(int level);
 // The log file's full path (UTF-8), or "" when its folder is missing and nothing is written;
 // prepares the log first. The text belongs to the library and stays valid until the process ends.
-KORVEX3_API const char* korvex3_log_path();
+KORVEX3_API const char* korvex3_log_path(void);
 // A result code in words (static text), as korvex3::describe gives it.
 KORVEX3_API const char* korvex3_describe(int code);
 
 // Connections. korvex3_open returns a positive handle, or a negative result code.
-KORVEX3_API int korvex3_open(const char* address, korvex3_u16 timeout, const char*& out);
+KORVEX3_API int korvex3_open(const char* address, korvex3_u16 timeout, KORVEX3_OUT(const char*) out);
 KORVEX3_API int korvex3_close(int handle);
 // The next call on the handle that takes a task id gets `next`, then next + 1, ...: a host that
 // restarts continues after the ids it already filed. 0, -1 (not open), or -8 when next is 0.
@@ -46,48 +59,48 @@ KORVEX3_API int korvex3_set_next_task(int handle, korvex3_u32 next);
 KORVEX3_API int korvex3_free_texts(int handle);
 
 // Identity, state and mode control.
-KORVEX3_API int korvex3_get_info(int handle, korvex3_u16 timeout, const char*& out);
-KORVEX3_API int korvex3_get_state(int handle, korvex3_u16 timeout, const char*& out);
-KORVEX3_API int korvex3_fremu_enter(int handle, korvex3_u16 timeout, const char*& out);
-KORVEX3_API int korvex3_fremu_exit(int handle, korvex3_u16 timeout, const char*& out);
-KORVEX3_API int korvex3_fremu_keep_alive(int handle, korvex3_u16 timeout, const char* json, const char*& out);
+KORVEX3_API int korvex3_get_info(int handle, korvex3_u16 timeout, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_get_state(int handle, korvex3_u16 timeout, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_fremu_enter(int handle, korvex3_u16 timeout, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_fremu_exit(int handle, korvex3_u16 timeout, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_fremu_keep_alive(int handle, korvex3_u16 timeout, const char* json, KORVEX3_OUT(const char*) out);
 KORVEX3_API int korvex3_reset(int handle, korvex3_u16 timeout);
 KORVEX3_API int korvex3_fremu_reset(int handle, korvex3_u16 timeout);
-KORVEX3_API int korvex3_fremu_query(int handle, korvex3_u16 timeout, korvex3_u32 task, const char*& out);
+KORVEX3_API int korvex3_fremu_query(int handle, korvex3_u16 timeout, korvex3_u32 task, KORVEX3_OUT(const char*) out);
 
 // Receipt cycle; taskId receives the task id when the request went out in full, else 0.
-KORVEX3_API int korvex3_fremu_open_shift(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out);
-KORVEX3_API int korvex3_fremu_close_shift(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out);
-KORVEX3_API int korvex3_fremu_open_doc(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out);
-KORVEX3_API int korvex3_fremu_close_doc(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out);
-KORVEX3_API int korvex3_fremu_cancel_doc(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char*& out);
-KORVEX3_API int korvex3_fremu_add_item(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out);
-KORVEX3_API int korvex3_fremu_set_agent(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out);
-KORVEX3_API int korvex3_fremu_set_client_info(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out);
-KORVEX3_API int korvex3_fremu_set_industry_props(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out);
-KORVEX3_API int korvex3_fremu_query_marking(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out);
-KORVEX3_API int korvex3_fremu_add_text(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out);
-KORVEX3_API int korvex3_fremu_add_footer(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out);
-KORVEX3_API int korvex3_fremu_print(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out);
-KORVEX3_API int korvex3_fremu_print_doc(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out);
+KORVEX3_API int korvex3_fremu_open_shift(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_fremu_close_shift(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_fremu_open_doc(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_fremu_close_doc(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_fremu_cancel_doc(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_fremu_add_item(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_fremu_set_agent(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_fremu_set_client_info(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_fremu_set_industry_props(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_fremu_query_marking(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_fremu_add_text(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_fremu_add_footer(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_fremu_print(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_fremu_print_doc(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);
 
 // Fiscal drive and goods.
-KORVEX3_API int korvex3_get_fd(int handle, korvex3_u16 timeout, const char* json, const char*& out);
-KORVEX3_API int korvex3_get_fdstate(int handle, korvex3_u16 timeout, const char*& out);
-KORVEX3_API int korvex3_get_fdtag(int handle, korvex3_u16 timeout, const char* json, const char*& out);
-KORVEX3_API int korvex3_read_goods(int handle, korvex3_u16 timeout, const char* json, const char*& out);
-KORVEX3_API int korvex3_write_goods(int handle, korvex3_u16 timeout, const char* json, const char*& out);
-KORVEX3_API int korvex3_delete_goods(int handle, korvex3_u16 timeout, const char* json, const char*& out);
+KORVEX3_API int korvex3_get_fd(int handle, korvex3_u16 timeout, const char* json, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_get_fdstate(int handle, korvex3_u16 timeout, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_get_fdtag(int handle, korvex3_u16 timeout, const char* json, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_read_goods(int handle, korvex3_u16 timeout, const char* json, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_write_goods(int handle, korvex3_u16 timeout, const char* json, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_delete_goods(int handle, korvex3_u16 timeout, const char* json, KORVEX3_OUT(const char*) out);
 
 // Reports, archive and clock.
-KORVEX3_API int korvex3_fremu_report_x(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char*& out);
-KORVEX3_API int korvex3_fremu_report_xe(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out);
-KORVEX3_API int korvex3_fremu_report_state(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char*& out);
-KORVEX3_API int korvex3_fremu_get_money(int handle, korvex3_u16 timeout, const char*& out);
-KORVEX3_API int korvex3_fremu_close_archive(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out);
-KORVEX3_API int korvex3_set_datetime(int handle, korvex3_u16 timeout, const char* json, const char*& out);
+KORVEX3_API int korvex3_fremu_report_x(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_fremu_report_xe(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_fremu_report_state(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_fremu_get_money(int handle, korvex3_u16 timeout, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_fremu_close_archive(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_set_datetime(int handle, korvex3_u16 timeout, const char* json, KORVEX3_OUT(const char*) out);
 
 // Document import (UTF-8 texts, or \uXXXX-escaped texts for import_doc2) and registration.
-KORVEX3_API int korvex3_import_doc(int handle, korvex3_u16 timeout, const char* json, const char*& out);
-KORVEX3_API int korvex3_import_doc2(int handle, korvex3_u16 timeout, const char* json, const char*& out);
-KORVEX3_API int korvex3_fremu_registration(int handle, korvex3_u16 timeout, korvex3_u32& taskId, const char* json, const char*& out);
+KORVEX3_API int korvex3_import_doc(int handle, korvex3_u16 timeout, const char* json, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_import_doc2(int handle, korvex3_u16 timeout, const char* json, KORVEX3_OUT(const char*) out);
+KORVEX3_API int korvex3_fremu_registration(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);

@@ -1,6 +1,6 @@
 // The reference pages against the public header: every function declared there has a page
-// whose synopsis is the header's declaration as it stands, and the index links that page, so
-// a changed signature cannot leave a page that shows the old one.
+// whose synopsis is the header's declaration as a C++ caller sees it (KORVEX3_OUT(T) is T&), and
+// the index links that page, so a changed signature cannot leave a page that shows the old one.
 #include <regex>
 #include <string>
 #include <vector>
@@ -15,8 +15,14 @@ namespace {
 
 struct Declaration {
     std::string name;
-    std::string line;  // the whole declaration, as the header writes it
+    std::string line;  // the whole declaration, as C++ reads the header
 };
+
+std::string asCpp(const std::string& declaration)
+{
+    static const std::regex out(R"(KORVEX3_OUT\(([^()]*)\))");
+    return std::regex_replace(declaration, out, "$1&");
+}
 
 std::vector<Declaration> publicDeclarations()
 {
@@ -24,7 +30,7 @@ std::vector<Declaration> publicDeclarations()
     const std::string header = readFile(KORVEX3_SOURCE_DIR "/include/korvex3/korvex3.h");
     std::vector<Declaration> found;
     for (std::sregex_iterator m(header.begin(), header.end(), declaration), end; m != end; ++m)
-        found.push_back({(*m)[3], (*m)[2]});
+        found.push_back({(*m)[3], asCpp((*m)[2])});
     return found;
 }
 
