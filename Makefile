@@ -73,6 +73,7 @@ bench: deps
 # Debian's hardening flags (fortify, stack protector, relro, now), as a package build would use.
 deb: deps
 	cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+		-DKORVEX3_SYSTEMD_UNIT_DIR=/lib/systemd/system \
 		-DKORVEX3_BENCH=OFF -DBUILD_TESTING=OFF \
 		-DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
 		-DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" \

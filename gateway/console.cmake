@@ -11,4 +11,7 @@ add_custom_command(
   COMMENT "Building the web console into korvex3d")
 target_sources(korvex3d_core PRIVATE ${korvex3d_console_source})
 
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/korvex3d.service DESTINATION lib/systemd/system COMPONENT tools)
+# Under the prefix for staged installs; `make deb` sets /lib/systemd/system, where Debian's
+# systemd looks for packaged units.
+set(KORVEX3_SYSTEMD_UNIT_DIR lib/systemd/system CACHE STRING "Where korvex3d.service is installed")
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/korvex3d.service DESTINATION ${KORVEX3_SYSTEMD_UNIT_DIR} COMPONENT tools)
