@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <random>
@@ -16,7 +15,7 @@
 #include "child_process.h"
 #include "gateway_fixture.h"
 #include "journal.h"
-#include "sim/store/state_json.h"
+#include "sim/store/state_file.h"
 
 namespace gateway_tests {
 namespace {
@@ -73,10 +72,9 @@ protected:
 
     std::vector<std::pair<std::uint32_t, std::string>> registerSales()
     {
-        std::ifstream file(folder + "/register.json");
         korvex::sim::RegisterState state;
         std::string error;
-        EXPECT_TRUE(korvex::sim::restoreKeptState(nlohmann::json::parse(file, nullptr, false), state, error)) << error;
+        EXPECT_TRUE(korvex::sim::StateFile(folder + "/register.json").load(state, error)) << error;
         return saleDocuments(state.drive.documents());
     }
 
