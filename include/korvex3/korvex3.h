@@ -4,7 +4,8 @@
 // Every device function takes a handle from korvex3_open and a reply time-out in
 // milliseconds, returns a result code (0 success, negative: a library failure, see
 // korvex3/result_codes.h) and hands out a UTF-8 JSON text through `out`. Texts handed out
-// belong to the connection and stay valid until korvex3_close of that handle; never free them.
+// belong to the connection and stay valid until korvex3_close (or korvex3_free_texts) of that
+// handle; never free them yourself.
 // The register's own verdict is the "response" member of that text, with result 0.
 //
 // One call at a time per handle; calls on different handles may run on different threads.
