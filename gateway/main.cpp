@@ -5,6 +5,7 @@
 
 #include "http_gateway.h"
 #include "settings.h"
+#include "sim/cli/stop_signals.h"
 
 int main(int argc, char** argv)
 {
@@ -19,12 +20,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // Signals are taken by sigwait below, on every thread started after this.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    const sigset_t stopSignals = korvex::sim::blockStopSignals();
     std::signal(SIGPIPE, SIG_IGN);
 
     korvex3_initialize();

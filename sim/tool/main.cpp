@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sim/cli/arguments.h"
+#include "sim/cli/stop_signals.h"
 #include "sim/simulator.h"
 
 int main(int argc, char** argv)
@@ -21,12 +22,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // Signals are taken by sigwait below, not by a handler, on every thread started after this.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    const sigset_t stopSignals = korvex::sim::blockStopSignals();
 
     korvex::sim::Simulator simulator(arguments->options);
     for (const korvex::sim::Fault& fault : arguments->faults)
