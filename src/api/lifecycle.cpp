@@ -1,4 +1,6 @@
 // Start-up, shutdown and version of the library.
+#include <mutex>
+
 #include <spdlog/sinks/rotating_file_sink.h>
 
 #include <QDir>
@@ -9,7 +11,8 @@
 #include "korvex3/korvex3.h"
 
 namespace {
-bool initialised = false;
+// korvex3_set_log_level may be a foreign host's first call, from any thread.
+std::once_flag logPrepared;
 std::string logPath;  // set once, when the file sink is made
 
 std::shared_ptr<spdlog::logger> makeLogger(const QString& folder)
@@ -29,12 +32,9 @@ std::shared_ptr<spdlog::logger> makeLogger(const QString& folder)
         return std::make_shared<spdlog::logger>(korvex::log::kLoggerName);
     }
 }
-}  // namespace
 
-void korvex3_initialize()
+void prepareLog()
 {
-    if (initialised)
-        return;
     const QString folder = korvex::AppHome(QStringLiteral("library")) + "/logs";
     QDir().mkdir(folder);  // this one folder only, never its parents
 
@@ -50,7 +50,13 @@ void korvex3_initialize()
         }
     }
     KORVEX_LOG("log started");
-    initialised = true;
+}
+
+}  // namespace
+
+void korvex3_initialize()
+{
+    std::call_once(logPrepared, prepareLog);
 }
 
 void korvex3_finalize() {}
