@@ -6,10 +6,10 @@ import shutil
 import signal
 import subprocess
 import threading
-from collections import deque
-from typing import IO, Any, Deque, Dict, List, Optional
+from typing import IO, Any, Dict, List, Optional
 
 from ._ending import EndsOnExit
+from ._kept_lines import KeptLines
 from ._timeouts import seconds
 from .errors import SimulatorError
 
@@ -60,40 +60,35 @@ class Simulator(EndsOnExit):
 
     def __init__(self, *, program: Optional[str] = None, start_timeout: float = 10.0, **options: Any):
         command = [program or find_program(), "--host", "127.0.0.1", "--port", "0", *option_words(options)]
-        self._lines: Deque[str] = deque(maxlen=_KEPT_LINES)
         self._ready = threading.Event()
         self.address = ""
         try:
             self._process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                             stderr=subprocess.PIPE, text=True, errors="replace")
+                                             stderr=subprocess.PIPE)
         except OSError as error:
             raise SimulatorError(f"{command[0]} did not start: {error}") from error
         assert self._process.stdout is not None and self._process.stderr is not None
-        self._readers = [threading.Thread(target=self._read_address, args=(self._process.stdout,), daemon=True),
-                         threading.Thread(target=self._keep_lines, args=(self._process.stderr,), daemon=True)]
-        for reader in self._readers:
-            reader.start()
+        self._lines = KeptLines(self._process.stderr.fileno(), _KEPT_LINES)
+        self._address_reader = threading.Thread(target=self._read_address, args=(self._process.stdout,), daemon=True)
+        self._address_reader.start()
         self._ready.wait(seconds(start_timeout, "start_timeout"))
         if not self.address:
             self.stop()
-            raise SimulatorError(f"{command[0]} did not start: " + " ".join(self._lines or ["no address in time"]))
+            raise SimulatorError(f"{command[0]} did not start: " + " ".join(self.lines or ["no address in time"]))
 
-    def _read_address(self, stream: IO[str]) -> None:
-        for line in stream:
+    def _read_address(self, stream: IO[bytes]) -> None:
+        for raw in stream:
+            line = raw.decode("utf-8", "replace")
             if not self.address and _READY in line:
                 self.address = line.split(_READY, 1)[1].strip()
                 self._ready.set()
         self._ready.set()  # ended without one
 
-    def _keep_lines(self, stream: IO[str]) -> None:
-        for line in stream:
-            self._lines.append(line.rstrip("\n"))
-
     @property
     def lines(self) -> List[str]:
         """What the program wrote to its error stream (with verbose=True, a line per request
         and reply); the last 10000 lines."""
-        return list(self._lines)
+        return self._lines.current()
 
     @property
     def running(self) -> bool:
@@ -108,8 +103,8 @@ class Simulator(EndsOnExit):
             except subprocess.TimeoutExpired:
                 self._process.kill()
                 self._process.wait()
-        for reader in self._readers:
-            reader.join()
+        self._address_reader.join()
+        self._lines.join()
         for stream in (self._process.stdout, self._process.stderr):
             if stream:
                 stream.close()
