@@ -16,6 +16,12 @@ std::string TLVDictionary::name(quint16 tag) const { return tags.value(tag).name
 
 TLVDictionary::TagDef TLVDictionary::definition(quint16 tag) const { return tags.value(tag); }
 
+const TLVDictionary::TagDef* TLVDictionary::find(quint16 tag) const
+{
+    const auto row = tags.constFind(tag);
+    return row == tags.constEnd() ? nullptr : &*row;
+}
+
 TLVDictionarySet TLVDictionaryFactory::_instance{nullptr, nullptr, nullptr};
 
 TLVDictionarySet* TLVDictionaryFactory::instance()

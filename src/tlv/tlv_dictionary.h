@@ -26,6 +26,8 @@ public:
 
     std::string name(quint16 tag) const;
     TagDef definition(quint16 tag) const;
+    // The tag's row without a copy, null for an unknown tag; valid as long as the dictionary.
+    const TagDef* find(quint16 tag) const;
 
 private:
     QMap<quint16, TagDef> tags;

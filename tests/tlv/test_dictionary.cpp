@@ -149,6 +149,12 @@ TEST(TLVDictionary, LooksUpTheShippedTables)
         EXPECT_EQ(dictionary->name(r.tag), r.name) << r.table << " tag " << r.tag;
         EXPECT_EQ(def.name, r.name) << r.table << " tag " << r.tag;
         EXPECT_EQ(def.type, r.type) << r.table << " tag " << r.tag;
+        const TLVDictionary::TagDef* found = dictionary->find(r.tag);
+        ASSERT_EQ(found != nullptr, *r.name != '\0') << r.table << " tag " << r.tag;
+        if (found) {
+            EXPECT_EQ(found->name, r.name);
+            EXPECT_EQ(found->type, r.type);
+        }
     }
 }
 
