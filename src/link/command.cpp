@@ -1,8 +1,7 @@
 #include "link/command.h"
 
-#include <QTcpSocket>
-
 #include "base/log.h"
+#include "link/command_socket.h"
 #include "link/envelope.h"
 #include "link/exchange.h"
 #include "link/packet.h"
@@ -34,8 +33,9 @@ int Command::run(quint16 timeout, quint32 taskId_, const QByteArray& input_)
     input = input_;
     taskId = taskId_;
     delete socket;
-    socket = new QTcpSocket();
-    if (!korvex::exchange::connect(*socket, host, port, kConnectTimeoutMs))
+    auto* own = new korvex::CommandSocket();
+    socket = own;
+    if (!own->connection.connect(host, port, kConnectTimeoutMs))
         return korvex3::kNoConnection;
 
     int result = korvex3::kOk;
@@ -63,7 +63,8 @@ int Command::prepare()
 int Command::send()
 {
     // An empty request is a frame that Packet::make refused to build; nothing goes out.
-    const qint64 written = request.isEmpty() ? -1 : korvex::exchange::write(*socket, request);
+    korvex::TcpConnection* connection = korvex::connectionOf(socket);
+    const qint64 written = request.isEmpty() || !connection ? -1 : connection->write(request);
     KORVEX_LOG("sent {} bytes", written);
     if (written != request.size())
         return korvex3::kNotSent;
@@ -71,7 +72,11 @@ int Command::send()
     return korvex3::kOk;
 }
 
-int Command::read(quint16 timeout) { return korvex::exchange::receiveFrame(*socket, reply, timeout); }
+int Command::read(quint16 timeout)
+{
+    korvex::TcpConnection* connection = korvex::connectionOf(socket);
+    return connection ? korvex::exchange::receiveFrame(*connection, reply, timeout) : korvex3::kNoReply;
+}
 
 int Command::process(bool& more)
 {
@@ -85,27 +90,24 @@ Json Command::parse(const QByteArray&) { return Json(); }
 int Command::query(quint16 timeout, const QByteArray& frameBytes)
 {
     sent = false;
-    QTcpSocket own;
+    korvex::TcpConnection own;
     KORVEX_LOG("connecting to host:{} at port {}", korvex::log::text(host), port);
-    if (!korvex::exchange::connect(own, host, port, kConnectTimeoutMs))
+    if (!own.connect(host, port, kConnectTimeoutMs))
         return korvex3::kNoConnection;
     KORVEX_LOG("...connected");
-    const qint64 written = korvex::exchange::write(own, frameBytes);
+    const qint64 written = own.write(frameBytes);
     KORVEX_LOG("wrote {} bytes", written);
-    if (written != frameBytes.size()) {
-        own.disconnectFromHost();
+    if (written != frameBytes.size())
         return korvex3::kNotSent;
-    }
     sent = true;
     QByteArray received;
     const int result = korvex::exchange::receiveFrame(own, received, timeout);
     if (result != korvex3::kOk)
         return result;
     KORVEX_LOG("disconnecting...");
-    own.disconnectFromHost();
+    own.close();
     KORVEX_LOG("...disconnected?..");
-    if (own.state() == QAbstractSocket::UnconnectedState || own.waitForDisconnected(1000))
-        KORVEX_LOG("...disconnected!");
+    KORVEX_LOG("...disconnected!");  // a plain close ends the connection at once
     output = envelopeOf(*this, received);
     return korvex3::kOk;
 }

@@ -21,7 +21,13 @@ Json envelopeObject(quint32 response, quint32 extended, const Json* data)
 
 QByteArray resultEnvelope(quint32 response, quint32 extended, const Json* data)
 {
-    return QByteArray::fromStdString(compact(envelopeObject(response, extended, data)));
+    // Written as text: the keys' order is fixed ("data" < "extended" < "response"), and an
+    // object around `data` would copy its whole tree only to dump it.
+    const TLVDictionary* dictionary = deviceDictionary();
+    std::string text = data ? "{\"data\":" + compact(*data) + ",\"" : "{\"";
+    text += dictionary->find(tag::extended)->name + "\":" + std::to_string(extended) + ",\"" +
+            dictionary->find(tag::response)->name + "\":" + std::to_string(response) + "}";
+    return QByteArray(text.data(), int(text.size()));
 }
 
 QByteArray resultEnvelope(const Packet& reply, const Json* data)

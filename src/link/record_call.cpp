@@ -6,6 +6,7 @@ namespace korvex {
 
 int runOnRecord(ConnectionInfo& record, Command& command, const RecordCall& call)
 {
+    const log::CallScope logScope;
     const quint32 task = call.task == Task::Counter ? record.takeTaskId()
                          : call.task == Task::Fixed ? call.fixedTask
                                                     : 0;

@@ -1,0 +1,151 @@
+#include "link/tcp_connection.h"
+
+#include <cerrno>
+#include <chrono>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "link/frame_format.h"
+#include "link/host_addresses.h"
+
+namespace korvex {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int msUntil(Clock::time_point end)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    return left > 0 ? int(left) : 0;
+}
+
+// poll() that goes on after a signal with what is left of `ms`: the revents, 0 when the time
+// ran out, -1 on an error.
+int waitFor(int fd, short events, int ms)
+{
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, msUntil(end));
+        if (ready > 0)
+            return entry.revents;
+        if (ready == 0)
+            return 0;
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
+// A non-blocking connect to one address, waited for at most `ms`.
+int connectTo(const SocketAddress& to, int ms)
+{
+    const int fd = ::socket(to.address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&to.address), to.size) == 0)
+        return fd;
+    if ((errno == EINPROGRESS || errno == EINTR) && waitFor(fd, POLLOUT, ms) > 0) {
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0)
+            return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+}  // namespace
+
+TcpConnection::~TcpConnection() { close(); }
+
+bool TcpConnection::connect(const QString& host, quint16 port, int timeoutMs)
+{
+    close();
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (const SocketAddress& address : hostAddresses(host, port)) {
+        const int left = msUntil(end);
+        if (left <= 0)
+            break;
+        if ((fd_ = connectTo(address, left)) >= 0)
+            return true;
+    }
+    return false;
+}
+
+qint64 TcpConnection::write(const QByteArray& bytes)
+{
+    if (fd_ < 0)
+        return -1;
+    pending_.append(bytes);
+    return flushPending() ? bytes.size() : -1;
+}
+
+bool TcpConnection::flushPending()
+{
+    while (!pending_.isEmpty()) {
+        // MSG_NOSIGNAL: a register that hung up must not end the host with SIGPIPE.
+        const ssize_t sent = ::send(fd_, pending_.constData(), std::size_t(pending_.size()), MSG_NOSIGNAL);
+        if (sent > 0)
+            pending_.remove(0, int(sent));
+        else if (sent < 0 && errno == EINTR)
+            continue;
+        else
+            return sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+    return true;
+}
+
+bool TcpConnection::waitForData(int ms)
+{
+    if (fd_ < 0)
+        return false;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const short events = pending_.isEmpty() ? POLLIN : short(POLLIN | POLLOUT);
+        const int ready = waitFor(fd_, events, msUntil(end));
+        if (ready <= 0)
+            return false;
+        if (ready & (POLLIN | POLLHUP | POLLERR))
+            return true;
+        if (!flushPending())
+            return true;  // the read that follows reports the broken connection
+    }
+}
+
+qint64 TcpConnection::readAvailable(QByteArray& into)
+{
+    if (fd_ < 0)
+        return -1;
+    char piece[16384];
+    qint64 total = 0;
+    // More than a frame's worth is already a bad frame; a peer that floods is not read further.
+    while (total <= frame::kMaxFrame) {
+        const ssize_t got = ::recv(fd_, piece, sizeof piece, MSG_DONTWAIT);
+        if (got > 0) {
+            into.append(piece, int(got));
+            total += got;
+            if (std::size_t(got) < sizeof piece)
+                return total;
+        } else if (got == 0) {
+            return total;
+        } else if (errno == EINTR) {
+            continue;
+        } else {
+            return total > 0 || errno == EAGAIN || errno == EWOULDBLOCK ? total : -1;
+        }
+    }
+    return total;
+}
+
+void TcpConnection::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    pending_.clear();
+}
+
+}  // namespace korvex

@@ -1,0 +1,42 @@
+#pragma once
+// The register's TCP connection on a plain descriptor. The exchange needs connect, write, wait,
+// read and close and nothing more; a Qt socket adds name queries, a second wake-up and copies
+// through its buffers to every call. Writes never block: what the socket does not take at once
+// stays pending and goes out while the reply is awaited, as a buffered socket would do.
+
+#include <QByteArray>
+#include <QString>
+
+namespace korvex {
+
+class TcpConnection {
+public:
+    TcpConnection() = default;
+    ~TcpConnection();
+    TcpConnection(const TcpConnection&) = delete;
+    TcpConnection& operator=(const TcpConnection&) = delete;
+
+    // Tries the host's addresses in turn, all within `timeoutMs`; closes an earlier connection.
+    bool connect(const QString& host, quint16 port, int timeoutMs);
+    bool connected() const { return fd_ >= 0; }
+
+    // Takes all of `bytes` (sending what the socket accepts now): their size, -1 when not connected
+    // or the socket failed.
+    qint64 write(const QByteArray& bytes);
+    // Waits at most `ms` (0: a single check) for reply data while the pending request goes out;
+    // true when there is data or the peer closed.
+    bool waitForData(int ms);
+    // Appends the data that is there now, a little more than one frame at most: the number of
+    // bytes, 0 when the peer closed, -1 on error.
+    qint64 readAvailable(QByteArray& into);
+    // Ends the connection; a request still pending is dropped.
+    void close();
+
+private:
+    bool flushPending();
+
+    int fd_ = -1;
+    QByteArray pending_;
+};
+
+}  // namespace korvex
