@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <chrono>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "link/frame_format.h"
@@ -39,15 +39,20 @@ int waitFor(int fd, short events, int ms)
     }
 }
 
-// A non-blocking connect to one address, waited for at most `ms`.
+// A connect to one address, waited for at most `ms` inside the call (the send time-out bounds a
+// blocking connect): one system call fewer than a non-blocking connect and a poll. Every later
+// read and write is non-blocking by its flags.
 int connectTo(const SocketAddress& to, int ms)
 {
-    const int fd = ::socket(to.address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(to.address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&to.address), to.size) == 0)
+    const timeval limit{ms / 1000, (ms % 1000) * 1000};
+    if (::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0 &&
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&to.address), to.size) == 0)
         return fd;
-    if ((errno == EINPROGRESS || errno == EINTR) && waitFor(fd, POLLOUT, ms) > 0) {
+    // A signal leaves the connection under way; wait for it as a non-blocking connect would.
+    if (errno == EINTR && waitFor(fd, POLLOUT, ms) > 0) {
         int error = 0;
         socklen_t size = sizeof error;
         if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0)
@@ -87,7 +92,7 @@ bool TcpConnection::flushPending()
 {
     while (!pending_.isEmpty()) {
         // MSG_NOSIGNAL: a register that hung up must not end the host with SIGPIPE.
-        const ssize_t sent = ::send(fd_, pending_.constData(), std::size_t(pending_.size()), MSG_NOSIGNAL);
+        const ssize_t sent = ::send(fd_, pending_.constData(), std::size_t(pending_.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0)
             pending_.remove(0, int(sent));
         else if (sent < 0 && errno == EINTR)
