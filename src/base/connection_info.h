@@ -21,8 +21,15 @@ public:
 
     // Keeps a NUL-terminated copy of text (up to its first NUL) until the record is destroyed.
     const char* addString(const QByteArray& text);
-    // The task id of the next operation with a task id (one atomic fetch-and-add).
-    quint32 takeTaskId() { return quint32(nextTaskId.fetch_add(1)); }
+    // The task id of the next operation with a task id (an atomic fetch-and-add). After
+    // 4294967295 the counter comes round to 0, which means "no task" to the register: skipped.
+    quint32 takeTaskId()
+    {
+        quint32 task = 0;
+        while (task == 0)
+            task = quint32(nextTaskId.fetch_add(1));
+        return task;
+    }
 
     QString serial;
     QString host;

@@ -192,6 +192,16 @@ TEST(Handle, CounterTaskIdsAndNullJson)
     korvex3_close(handle);
 }
 
+// 0 means "no task" to the register: a counter continued near the top of its range skips it.
+TEST(Handle, TaskCounterWrapsPastZero)
+{
+    ConnectionInfo record;
+    record.nextTaskId.store(int(0xFFFFFFFFu));
+    EXPECT_EQ(record.takeTaskId(), 0xFFFFFFFFu);
+    EXPECT_EQ(record.takeTaskId(), 1u);
+    EXPECT_EQ(record.takeTaskId(), 2u);
+}
+
 TEST(Texts, StayReadableUntilClose)
 {
     TestPeer peer;
