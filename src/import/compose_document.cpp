@@ -1,5 +1,6 @@
 // The fiscal drive's document tags onto the device vocabulary, one table row per member.
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string_view>
 #include <vector>
@@ -79,46 +80,83 @@ struct Found {
     }
 };
 
-void setMember(Json& object, quint16 deviceTag, Json value)
-{
-    // Keys are the device dictionary's names; a tag without one is left out.
-    const TLVDictionary::TagDef* def = korvex::deviceDictionary()->find(deviceTag);
-    if (def && !def->name.empty())
-        object[def->name] = std::move(value);
-}
-
-void convert(const korvex::ItemView& item, const Rule& rule, bool escaped, Json& object)
+// Sets `value` to the member's JSON form; false when there is none (an absent tag, a short sign).
+bool convert(const korvex::ItemView& item, const Rule& rule, bool escaped, Json& value)
 {
     if (!item.value)
-        return;
+        return false;
     namespace doc = korvex::document;
-    const std::string_view value(item.value, item.length);
-    const quint16 key = rule.deviceTag;
+    const std::string_view bytes(item.value, item.length);
     switch (rule.conversion) {
-    case C::Bytes: setMember(object, key, std::string(value)); break;
-    case C::Text: setMember(object, key, doc::textForm(value, escaped)); break;
-    case C::U32: setMember(object, key, static_cast<unsigned int>(korvex::readLittleEndian(item.value, item.length, 4))); break;
-    case C::U8: setMember(object, key, static_cast<unsigned char>(korvex::readLittleEndian(item.value, item.length, 1))); break;
-    case C::Sign:
-        if (const auto sign = doc::fiscalSign(value))
-            setMember(object, key, static_cast<unsigned int>(*sign));
-        break;
-    case C::Amount: setMember(object, key, static_cast<unsigned long long>(doc::amount(value))); break;
-    case C::Quantity: setMember(object, key, static_cast<unsigned long long>(doc::quantity(value))); break;
-    case C::TaxCode: setMember(object, key, doc::taxId(unsigned(korvex::readLittleEndian(item.value, item.length, 4)))); break;
-    case C::Base64:
-        setMember(object, key, QByteArray::fromRawData(item.value, item.length).toBase64().toStdString());
+    case C::Bytes: value = std::string(bytes); break;
+    case C::Text: value = doc::textForm(bytes, escaped); break;
+    case C::U32: value = static_cast<unsigned int>(korvex::readLittleEndian(item.value, item.length, 4)); break;
+    case C::U8: value = static_cast<unsigned char>(korvex::readLittleEndian(item.value, item.length, 1)); break;
+    case C::Sign: {
+        const auto sign = doc::fiscalSign(bytes);
+        if (!sign)
+            return false;
+        value = static_cast<unsigned int>(*sign);
         break;
     }
+    case C::Amount: value = static_cast<unsigned long long>(doc::amount(bytes)); break;
+    case C::Quantity: value = static_cast<unsigned long long>(doc::quantity(bytes)); break;
+    case C::TaxCode: value = doc::taxId(unsigned(korvex::readLittleEndian(item.value, item.length, 4))); break;
+    case C::Base64: value = QByteArray::fromRawData(item.value, item.length).toBase64().toStdString(); break;
+    }
+    return true;
 }
 
+// A table's rows in the key order of a JSON object, each with its key from the device
+// dictionary (rows whose tag has no key are left out): an object is then built by appending
+// each member at its end, without a search.
 template <std::size_t N>
-Json convertAll(const Found<N>& found, const Rule (&rules)[N], bool escaped)
+class Members {
+public:
+    explicit Members(const Rule (&rules)[N]) : rules(rules)
+    {
+        for (std::size_t row = 0; row < N; ++row) {
+            const TLVDictionary::TagDef* def = korvex::deviceDictionary()->find(rules[row].deviceTag);
+            if (def && !def->name.empty())
+                order[count++] = {row, &def->name};
+        }
+        std::sort(order.begin(), order.begin() + count,
+                  [](const Keyed& a, const Keyed& b) { return *a.key < *b.key; });
+    }
+
+    Json object(const Found<N>& found, bool escaped) const
+    {
+        Json object = Json::object();
+        auto& members = object.get_ref<Json::object_t&>();
+        for (std::size_t i = 0; i < count; ++i) {
+            Json value;
+            if (convert(found.items[order[i].row], rules[order[i].row], escaped, value))
+                members.emplace_hint(members.end(), *order[i].key, std::move(value));
+        }
+        return object;
+    }
+
+private:
+    struct Keyed {
+        std::size_t row;
+        const std::string* key;  // owned by the dictionary, which lives as long as the process
+    };
+    const Rule (&rules)[N];
+    std::array<Keyed, N> order{};
+    std::size_t count = 0;
+};
+
+// Built on first use, after the dictionary; read-only afterwards.
+const Members<std::size(kDocumentRules)>& documentMembers()
 {
-    Json object = Json::object();
-    for (std::size_t row = 0; row < N; ++row)
-        convert(found.items[row], rules[row], escaped, object);
-    return object;
+    static const Members<std::size(kDocumentRules)> members(kDocumentRules);
+    return members;
+}
+
+const Members<std::size(kPositionRules)>& positionMembers()
+{
+    static const Members<std::size(kPositionRules)> members(kPositionRules);
+    return members;
 }
 
 Json position(const korvex::ItemView& block, bool escaped)
@@ -127,7 +165,14 @@ Json position(const korvex::ItemView& block, bool escaped)
     korvex::ItemWalk walk(block.value, block.length);
     for (korvex::ItemView item; walk.next(item);)
         found.take(kPositionRules, item);
-    return convertAll(found, kPositionRules, escaped);
+    return positionMembers().object(found, escaped);
+}
+
+void setMember(Json& object, quint16 deviceTag, Json value)
+{
+    const TLVDictionary::TagDef* def = korvex::deviceDictionary()->find(deviceTag);
+    if (def && !def->name.empty())
+        object[def->name] = std::move(value);
 }
 
 }  // namespace
@@ -153,7 +198,7 @@ void CommandImport::composeDocument()
             found.take(kDocumentRules, item);
     }
 
-    Json document = convertAll(found, kDocumentRules, escapedText);
+    Json document = documentMembers().object(found, escapedText);
     setMember(document, tag::fd_doc_type, type);
     Json list;  // stays null for a document without positions
     if (!positions.empty()) {

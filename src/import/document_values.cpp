@@ -1,5 +1,6 @@
 #include "import/document_values.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QTextCodec>
@@ -16,9 +17,14 @@ constexpr std::size_t kSignOffset = 2, kSignSize = 4;
 
 // CP866 gives every byte one character of its own, so the codec is asked once per byte value
 // and a text is converted by lookups instead of a codec call (an ICU converter) per text.
+struct Utf8Character {
+    char bytes[3];  // a character of the basic plane takes at most 3
+    unsigned char size;
+};
+
 struct Cp866Characters {
     std::array<QChar, 256> unit;
-    std::array<QByteArray, 256> utf8;
+    std::array<Utf8Character, 256> utf8;
 };
 
 const Cp866Characters& cp866Characters()
@@ -30,8 +36,11 @@ const Cp866Characters& cp866Characters()
             const char c = char(byte);
             // Without the codec the bytes still arrive as text, one character per byte.
             const QString text = codec ? codec->toUnicode(&c, 1) : QString(QChar(byte));
-            table.unit[byte] = text.size() == 1 ? text[0] : QChar(QChar::ReplacementCharacter);
-            table.utf8[byte] = QString(table.unit[byte]).toUtf8();
+            table.unit[byte] = text.size() == 1 && !text[0].isSurrogate() ? text[0] : QChar(QChar::ReplacementCharacter);
+            const QByteArray utf8 = QString(table.unit[byte]).toUtf8();
+            Utf8Character& character = table.utf8[byte];
+            character.size = static_cast<unsigned char>(utf8.size());
+            std::copy(utf8.begin(), utf8.end(), character.bytes);
         }
         return table;
     }();
@@ -89,12 +98,12 @@ std::string textForm(std::string_view cp866Bytes, bool escaped)
     }
     std::size_t size = 0;
     for (std::size_t i = 0; i < cp866Bytes.size(); ++i)
-        size += std::size_t(characters.utf8[byteAt(cp866Bytes, i)].size());
-    std::string utf8;
-    utf8.reserve(size);
+        size += characters.utf8[byteAt(cp866Bytes, i)].size;
+    std::string utf8(size, '\0');
+    char* out = utf8.data();
     for (std::size_t i = 0; i < cp866Bytes.size(); ++i) {
-        const QByteArray& character = characters.utf8[byteAt(cp866Bytes, i)];
-        utf8.append(character.constData(), std::size_t(character.size()));
+        const Utf8Character& character = characters.utf8[byteAt(cp866Bytes, i)];
+        out = std::copy(character.bytes, character.bytes + character.size, out);
     }
     return utf8;
 }
