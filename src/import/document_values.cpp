@@ -36,7 +36,8 @@ const Cp866Characters& cp866Characters()
             const char c = char(byte);
             // Without the codec the bytes still arrive as text, one character per byte.
             const QString text = codec ? codec->toUnicode(&c, 1) : QString(QChar(byte));
-            table.unit[byte] = text.size() == 1 && !text[0].isSurrogate() ? text[0] : QChar(QChar::ReplacementCharacter);
+            const bool single = text.size() == 1 && !text[0].isSurrogate();
+            table.unit[byte] = single ? text[0] : QChar(QChar::ReplacementCharacter);
             const QByteArray utf8 = QString(table.unit[byte]).toUtf8();
             Utf8Character& character = table.utf8[byte];
             character.size = static_cast<unsigned char>(utf8.size());
