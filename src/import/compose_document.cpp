@@ -68,15 +68,12 @@ template <std::size_t N>
 struct Found {
     korvex::ItemView items[N];
 
-    bool take(const Rule (&rules)[N], const korvex::ItemView& item)
+    void take(const Rule (&rules)[N], const korvex::ItemView& item)
     {
         for (std::size_t row = 0; row < N; ++row) {
-            if (rules[row].documentTag == item.tag) {
+            if (rules[row].documentTag == item.tag)
                 items[row] = item;
-                return true;
-            }
         }
-        return false;
     }
 };
 
@@ -185,12 +182,11 @@ void CommandImport::composeDocument()
     const std::size_t size = std::size_t(documentBuffer.size());
     const auto type = static_cast<unsigned short>(korvex::readLittleEndian(bytes, size, 2));
     const std::size_t length = size > 2 ? korvex::readLittleEndian(bytes + 2, size - 2, 2) : 0;
-    const std::size_t header = std::size_t(kHeaderSize);
-    const std::size_t available = size > header ? size - header : 0;
+    const std::size_t header = std::min(std::size_t(kHeaderSize), size);
 
     Found<std::size(kDocumentRules)> found;
     std::vector<korvex::ItemView> positions;
-    korvex::ItemWalk walk(bytes + header, std::min(length, available));
+    korvex::ItemWalk walk(bytes + header, std::min(length, size - header));
     for (korvex::ItemView item; walk.next(item);) {
         if (item.tag == kTagPosition)
             positions.push_back(item);
