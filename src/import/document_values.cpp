@@ -1,5 +1,8 @@
 #include "import/document_values.h"
 
+#include <algorithm>
+#include <array>
+
 #include <QTextCodec>
 
 #include "import/escaped_unicode.h"
@@ -10,17 +13,52 @@ namespace korvex::document {
 
 namespace {
 constexpr int kQuantityDecimals = 4;
-constexpr int kSignOffset = 2, kSignSize = 4;
+constexpr std::size_t kSignOffset = 2, kSignSize = 4;
+
+// CP866 gives every byte one character of its own, so the codec is asked once per byte value
+// and a text is converted by lookups instead of a codec call (an ICU converter) per text.
+struct Utf8Character {
+    char bytes[3];  // a character of the basic plane takes at most 3
+    unsigned char size;
+};
+
+struct Cp866Characters {
+    std::array<QChar, 256> unit;
+    std::array<Utf8Character, 256> utf8;
+};
+
+const Cp866Characters& cp866Characters()
+{
+    static const Cp866Characters characters = [] {
+        Cp866Characters table;
+        const QTextCodec* codec = cp866();
+        for (int byte = 0; byte < 256; ++byte) {
+            const char c = char(byte);
+            // Without the codec the bytes still arrive as text, one character per byte.
+            const QString text = codec ? codec->toUnicode(&c, 1) : QString(QChar(byte));
+            const bool single = text.size() == 1 && !text[0].isSurrogate();
+            table.unit[byte] = single ? text[0] : QChar(QChar::ReplacementCharacter);
+            const QByteArray utf8 = QString(table.unit[byte]).toUtf8();
+            Utf8Character& character = table.utf8[byte];
+            character.size = static_cast<unsigned char>(utf8.size());
+            std::copy(utf8.begin(), utf8.end(), character.bytes);
+        }
+        return table;
+    }();
+    return characters;
+}
+
+std::size_t byteAt(std::string_view text, std::size_t i) { return static_cast<unsigned char>(text[i]); }
 }  // namespace
 
-std::uint64_t amount(const QByteArray& value) { return readLittleEndian(value, 8) * 100; }
+std::uint64_t amount(std::string_view value) { return readLittleEndian(value.data(), value.size(), 8) * 100; }
 
-std::uint64_t quantity(const QByteArray& value)
+std::uint64_t quantity(std::string_view value)
 {
     if (value.size() < 2)
         return 0;
     const int places = static_cast<unsigned char>(value[0]);
-    std::uint64_t result = readLittleEndian(value.constData() + 1, std::size_t(value.size() - 1), 8);
+    std::uint64_t result = readLittleEndian(value.data() + 1, value.size() - 1, 8);
     for (int p = places; p < kQuantityDecimals; ++p)
         result *= 10;
     for (int p = places; p > kQuantityDecimals && result != 0; --p)
@@ -40,22 +78,35 @@ int taxId(unsigned code)
     }
 }
 
-std::optional<std::uint32_t> fiscalSign(const QByteArray& value)
+std::optional<std::uint32_t> fiscalSign(std::string_view value)
 {
     if (value.size() < kSignOffset + kSignSize)
         return std::nullopt;
     std::uint32_t sign = 0;
-    for (int i = kSignOffset; i < kSignOffset + kSignSize; ++i)
+    for (std::size_t i = kSignOffset; i < kSignOffset + kSignSize; ++i)
         sign = (sign << 8) | static_cast<unsigned char>(value[i]);
     return sign;
 }
 
-std::string textForm(const QByteArray& cp866Bytes, bool escaped)
+std::string textForm(std::string_view cp866Bytes, bool escaped)
 {
-    const QTextCodec* codec = cp866();
-    // Without the codec the bytes still arrive as text, one character per byte.
-    const QString text = codec ? codec->toUnicode(cp866Bytes) : QString::fromLatin1(cp866Bytes);
-    return escaped ? EscapedUnicodeString(text) : text.toUtf8().toStdString();
+    const Cp866Characters& characters = cp866Characters();
+    if (escaped) {
+        QString text(int(cp866Bytes.size()), Qt::Uninitialized);
+        for (std::size_t i = 0; i < cp866Bytes.size(); ++i)
+            text[int(i)] = characters.unit[byteAt(cp866Bytes, i)];
+        return EscapedUnicodeString(text);
+    }
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < cp866Bytes.size(); ++i)
+        size += characters.utf8[byteAt(cp866Bytes, i)].size;
+    std::string utf8(size, '\0');
+    char* out = utf8.data();
+    for (std::size_t i = 0; i < cp866Bytes.size(); ++i) {
+        const Utf8Character& character = characters.utf8[byteAt(cp866Bytes, i)];
+        out = std::copy(character.bytes, character.bytes + character.size, out);
+    }
+    return utf8;
 }
 
 }  // namespace korvex::document

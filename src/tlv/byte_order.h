@@ -29,4 +29,12 @@ inline void appendLittleEndian(QByteArray& out, std::uint64_t value, int width)
         out.append(char((value >> (8 * i)) & 0xFF));
 }
 
+// Writes the low `width` bytes of value at out, least significant first; returns the end.
+inline char* putLittleEndian(char* out, std::uint64_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        *out++ = char((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
 }  // namespace korvex

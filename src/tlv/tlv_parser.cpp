@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "tlv/byte_order.h"
+#include "tlv/tlv_items.h"
 
 TLVParser::TLVParser(const TLVDictionary* dictionary) : dictionary(dictionary) {}
 
@@ -12,30 +13,30 @@ void TLVParser::parse(const QByteArray& payload)
     tags.clear();
     data = payload;
     const char* bytes = data.constData();
-    const qint64 size = data.size();
-    qint64 pos = 0;
-    while (size - pos >= 4) {
-        const auto tag = quint16(korvex::readLittleEndian(bytes + pos, 2, 2));
-        const auto length = quint16(korvex::readLittleEndian(bytes + pos + 2, 2, 2));
-        pos += 4;
-        if (size - pos < length)
-            break;
-        tags.insert(tag, TLVTag{length, pos});
-        if (KORVEX_LOG_ENABLED()) {
-            std::string name = dictionary ? dictionary->name(tag) : std::string();
+    const bool logged = KORVEX_LOG_ENABLED();  // asked once: the question costs a registry lookup
+    korvex::ItemWalk walk(bytes, std::size_t(data.size()));
+    for (korvex::ItemView item; walk.next(item);) {
+        tags.insert(item.tag, TLVTag{item.length, qint64(item.value - bytes)});
+        if (logged) {
+            std::string name = dictionary ? dictionary->name(item.tag) : std::string();
             if (name.empty())
-                name = "tag_" + std::to_string(tag);
-            KORVEX_LOG("{}\tlength: {}\tvalue: {}", name, length,
-                       data.mid(int(pos), length).toHex().toStdString());
+                name = "tag_" + std::to_string(item.tag);
+            KORVEX_LOG("{}\tlength: {}\tvalue: {}", name, item.length,
+                       QByteArray::fromRawData(item.value, item.length).toHex().toStdString());
         }
-        pos += length;
     }
+}
+
+const TLVParser::TLVTag* TLVParser::last(quint16 tag) const
+{
+    const auto it = tags.constFind(tag);
+    return it == tags.constEnd() ? nullptr : &*it;
 }
 
 QByteArray TLVParser::value(quint16 tag) const
 {
-    const auto it = tags.constFind(tag);
-    return it == tags.constEnd() ? QByteArray() : data.mid(int(it->offset), it->length);
+    const TLVTag* item = last(tag);
+    return item ? data.mid(int(item->offset), item->length) : QByteArray();
 }
 
 QList<QByteArray> TLVParser::values(quint16 tag) const
@@ -46,14 +47,18 @@ QList<QByteArray> TLVParser::values(quint16 tag) const
     return result;
 }
 
-std::string TLVParser::get(quint16 tag) const { return value(tag).toStdString(); }
+std::string TLVParser::get(quint16 tag) const
+{
+    const TLVTag* item = last(tag);
+    return item ? std::string(data.constData() + item->offset, item->length) : std::string();
+}
 
 template <typename T>
 T TLVParser::get(quint16 tag, T defaultValue) const
 {
-    if (!tags.contains(tag))
-        return defaultValue;
-    return T(korvex::readLittleEndian(value(tag), sizeof(T)));
+    const TLVTag* item = last(tag);
+    return item ? T(korvex::readLittleEndian(data.constData() + item->offset, item->length, sizeof(T)))
+                : defaultValue;
 }
 
 template KORVEX3_EXPORT unsigned char TLVParser::get<unsigned char>(quint16, unsigned char) const;
@@ -63,37 +68,37 @@ bool TLVParser::toJson(Json& object, quint16 tag, const QTextCodec* codec) const
 {
     if (!dictionary)
         return false;
-    const TLVDictionary::TagDef def = dictionary->definition(tag);
-    if (def.name.empty() || !tags.contains(tag))
+    const TLVDictionary::TagDef* def = dictionary->find(tag);
+    const TLVTag* item = last(tag);
+    if (!def || def->name.empty() || !item)
         return false;
     if (object.is_null())
         object = Json::object();
     else if (!object.is_object())
         return false;
-    const QByteArray bytes = value(tag);
-    if (def.type == tlv_type::kBytes) {
-        object[def.name] = codec ? codec->toUnicode(bytes).toUtf8().toStdString() : bytes.toStdString();
+    const char* bytes = data.constData() + item->offset;
+    if (def->type == tlv_type::kBytes) {
+        object[def->name] = codec ? codec->toUnicode(bytes, item->length).toUtf8().toStdString()
+                                  : std::string(bytes, item->length);
         return true;
     }
-    if (!tlv_type::isNumeric(def.type))
+    if (!tlv_type::isNumeric(def->type))
         return false;
-    object[def.name] = korvex::readLittleEndian(bytes, def.type);
+    object[def->name] = korvex::readLittleEndian(bytes, item->length, def->type);
     return true;
 }
 
 template <typename T>
 bool TLVParser::toJsonValue(Json& object, quint16 tag, const T& value) const
 {
-    if (!dictionary)
-        return false;
-    const std::string key = dictionary->name(tag);
-    if (key.empty())
+    const TLVDictionary::TagDef* def = dictionary ? dictionary->find(tag) : nullptr;
+    if (!def || def->name.empty())
         return false;
     if (object.is_null())
         object = Json::object();
     else if (!object.is_object())
         return false;
-    object[key] = value;
+    object[def->name] = value;
     return true;
 }
 

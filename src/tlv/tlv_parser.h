@@ -43,6 +43,9 @@ public:
     bool toJsonValue(Json& object, quint16 tag, const T& value) const;
 
 private:
+    // The entry of the tag's last occurrence, null when absent.
+    const TLVTag* last(quint16 tag) const;
+
     QByteArray data;
     QMultiMap<quint16, TLVTag> tags;
     const TLVDictionary* dictionary;

@@ -138,6 +138,11 @@ TEST_F(ComposeDocument, ShortPiecesAreComposedFromWhatIsThere)
          {{"fd_doc_type", 5u}, {"list", nullptr}, {"shift_id", 9u}}},
         {"fiscal sign shorter than 6 bytes", document(5, item(1077, hex("00 00 01 02 03"))),
          {{"fd_doc_type", 5u}, {"list", nullptr}}},
+        {"an empty position is an empty object", document(5, item(1059, QByteArray())),
+         Json::parse(R"({"fd_doc_type":5,"list":[{}]})")},
+        {"a truncated item ends its position only",
+         document(5, item(1059, item(1079, hex("02")) + hex("1E 04 05 00 01")) + shift),
+         Json::parse(R"({"fd_doc_type":5,"list":[{"price":200}],"shift_id":9})")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(compose(c.buffer), c.expected) << c.what;

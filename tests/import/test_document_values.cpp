@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QTextCodec>
+
 #include "import/document_values.h"
 #include "import/escaped_unicode.h"
 #include "support/hex.h"
+#include "tlv/codecs.h"
 
-using testing_support::hex;
 namespace doc = korvex::document;
 
 namespace {
+
+// The values are views of item bytes; the tests keep those bytes in a string.
+std::string bytes(const char* hexText) { return testing_support::hex(hexText).toStdString(); }
 
 struct NumberCase {
     const char* value;
@@ -24,7 +29,7 @@ TEST(DocumentValues, AmountIsTheLittleEndianValueTimes100)
         {"FF FF FF FF FF FF FF 00", 0xFFFFFFFFFFFFFFull * 100},
     };
     for (const NumberCase& c : cases)
-        EXPECT_EQ(doc::amount(hex(c.value)), c.expected) << c.value;
+        EXPECT_EQ(doc::amount(bytes(c.value)), c.expected) << c.value;
 }
 
 TEST(DocumentValues, QuantityIsScaledToFourDecimals)
@@ -40,7 +45,7 @@ TEST(DocumentValues, QuantityIsScaledToFourDecimals)
         {"02 01 02 03 04 05 06 07 08 09", 0x0807060504030201ull * 100},  // at most 8 mantissa bytes
     };
     for (const NumberCase& c : cases)
-        EXPECT_EQ(doc::quantity(hex(c.value)), c.expected) << c.value;
+        EXPECT_EQ(doc::quantity(bytes(c.value)), c.expected) << c.value;
 }
 
 TEST(DocumentValues, TaxCodesMapOntoTaxIds)
@@ -52,20 +57,33 @@ TEST(DocumentValues, TaxCodesMapOntoTaxIds)
 
 TEST(DocumentValues, FiscalSignIsBytesTwoToFiveBigEndian)
 {
-    EXPECT_EQ(doc::fiscalSign(hex("AA BB 12 34 56 78")), 0x12345678u);
-    EXPECT_EQ(doc::fiscalSign(hex("AA BB 12 34 56 78 9A")), 0x12345678u);
-    EXPECT_EQ(doc::fiscalSign(hex("00 00 FF FF FF FF")), 0xFFFFFFFFu);
-    EXPECT_FALSE(doc::fiscalSign(hex("AA BB 12 34 56")).has_value());
-    EXPECT_FALSE(doc::fiscalSign(QByteArray()).has_value());
+    EXPECT_EQ(doc::fiscalSign(bytes("AA BB 12 34 56 78")), 0x12345678u);
+    EXPECT_EQ(doc::fiscalSign(bytes("AA BB 12 34 56 78 9A")), 0x12345678u);
+    EXPECT_EQ(doc::fiscalSign(bytes("00 00 FF FF FF FF")), 0xFFFFFFFFu);
+    EXPECT_FALSE(doc::fiscalSign(bytes("AA BB 12 34 56")).has_value());
+    EXPECT_FALSE(doc::fiscalSign({}).has_value());
 }
 
 TEST(DocumentValues, Cp866TextAsUtf8OrEscaped)
 {
-    const QByteArray roga = hex("90 AE A3 A0");  // "Рога" in CP866
+    const std::string roga = bytes("90 AE A3 A0");  // "Рога" in CP866
     EXPECT_EQ(doc::textForm(roga, false), "\xD0\xA0\xD0\xBE\xD0\xB3\xD0\xB0");
     EXPECT_EQ(doc::textForm(roga, true), "\\u0420\\u043e\\u0433\\u0430");
     EXPECT_EQ(doc::textForm("A1", true), "\\u0041\\u0031");
     EXPECT_EQ(doc::textForm({}, true), "");
+}
+
+// The conversion looks characters up per byte; the codec converting the whole text at once
+// must agree for every byte value, control and box-drawing bytes included.
+TEST(DocumentValues, Cp866TextAgreesWithTheCodecForEveryByte)
+{
+    std::string every;
+    for (int byte = 0; byte < 256; ++byte)
+        every += char(byte);
+    ASSERT_NE(korvex::cp866(), nullptr);
+    const QString expected = korvex::cp866()->toUnicode(every.data(), int(every.size()));
+    EXPECT_EQ(doc::textForm(every, false), expected.toStdString());
+    EXPECT_EQ(doc::textForm(every, true), EscapedUnicodeString(expected));
 }
 
 TEST(EscapedUnicodeString, EscapesEveryUtf16CodeUnit)

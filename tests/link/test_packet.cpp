@@ -132,6 +132,8 @@ TEST(PacketParse, ExtractsTheReplyItems)
          0x04030201, ""},
         {"item 7 of three bytes reads two", "EF BE 0B 00 07 00 03 00 01 02 03 8B DE DA E5", 0x0201, 0, 0, ""},
         {"two items 9: the later one", "EF BE 0F 00 09 00 01 00 AA 09 00 02 00 BB CC 8C 98 A4 DC", 0, 0, 0, "BB CC"},
+        {"a later empty item 9 wins", "EF BE 0E 00 09 00 02 00 BB CC 09 00 00 00 3D 3F 95 A3", 0, 0, 0, ""},
+        {"a later empty item 8 reads 0", "EF BE 0E 00 08 00 02 00 05 00 08 00 00 00 B9 44 CE F8", 0, 0, 0, ""},
         {"empty body", "EF BE 04 00 6C 98 F4 04", 0, 0, 0, ""},
         {"all four items",
          "EF BE 22 00 07 00 02 00 C9 00 08 00 02 00 05 00 1E 00 04 00 78 56 34 12 09 00 06 00 01 00 02 00 0C 00 "
