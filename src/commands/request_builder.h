@@ -10,6 +10,7 @@
 //   });
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <QByteArray>
@@ -72,8 +73,9 @@ public:
     // Taxpayer number mark: an empty text passes; else a valid Russian number or the key is appended.
     void checkInn(quint16 tag);
 
-    // The payload stream (little-endian) and parser, for commands with nested blocks.
-    QDataStream& stream() { return stream_; }
+    // A little-endian stream that writes at the end of the payload, for commands with nested
+    // blocks; take it again after any other write of the builder.
+    QDataStream& stream();
     const JsonParser& json() const { return parser_; }
     const QTextCodec* codec(Encoding encoding) const;
 
@@ -89,7 +91,7 @@ private:
     Json input_;
     Json errors_;
     QByteArray payload_;
-    QDataStream stream_;
+    std::unique_ptr<QDataStream> stream_;  // made by the first stream()
     JsonParser parser_;
     const QTextCodec* cp1251_;
     int abandoned_ = korvex3::kOk;
@@ -103,8 +105,8 @@ int buildRequest(Command& command, const char* beginText, RequestBuilder::Option
                  const RequestFields& fields);
 int buildRequest(Command& command, const char* beginText, quint16 code, const RequestFields& fields);
 
-// Commands without input or task item: a request without payload. beginText as for
-// RequestBuilder. Returns 0.
+// Commands without input or task item: a request without payload, the same frame every time
+// for one code and serial. beginText as for RequestBuilder. Returns 0.
 int prepareEmpty(Command& command, quint16 code, const char* beginText = nullptr);
 
 }  // namespace korvex

@@ -99,6 +99,50 @@ TEST_P(RequestBuilding, BuildsOneFrameOrRefuses) { expectRequest(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RequestBuilding, testing::ValuesIn(kCases), caseName);
 
+// --- Items written through the stream and by the builder itself, in the order written ---
+
+class MixedWritesProbe : public Command {
+public:
+    using Command::Command;
+    int prepare() override
+    {
+        return korvex::buildRequest(*this, nullptr, kProbeCode, [](RequestBuilder& b) {
+            b.member(kDocKind);
+            b.stream() << quint16(0x0102) << quint16(1) << quint8(0xAA);
+            b.writeText(kUserName, "A", Encoding::AsGiven);
+            QDataStream& again = b.stream();
+            again << quint16(0x0304) << quint16(0);
+            b.writeNumber(kDocKind, 2);
+        });
+    }
+};
+
+TEST(RequestBuilderStream, WritesAtTheEndOfWhatTheBuilderWrote)
+{
+    const CommandKind mixed = kindOf<MixedWritesProbe>(kProbeCode);
+    expectRequest({"Mixed", mixed, 1, R"({"doc_kind":1})", 0,
+                   kTask1 + " " + kKind1 + " 02 01 01 00 AA " + kNameA + " 04 03 00 00 0E 00 02 00 02 00"});
+}
+
+// --- Requests without payload: one frame per code and serial ---
+
+TEST(EmptyRequest, EachSerialAndCodeHasItsOwnFrame)
+{
+    struct Row {
+        const char* serial;
+        quint16 code;
+    };
+    const Row rows[] = {{"", 1}, {"0123456789", 1}, {"0123456789", 6}, {"SN2", 1}, {"", 6}, {"0123456789", 1}};
+    const QByteArray version = item(65, u32(0x03090038));
+    for (const Row& row : rows) {
+        Command command("127.0.0.1", 1, row.serial);
+        ASSERT_EQ(korvex::prepareEmpty(command, row.code), 0);
+        const QByteArray serial = *row.serial ? item(6, row.serial) : QByteArray();
+        EXPECT_EQ(command.request, frameOf(serial + version + item(7, u16(row.code)))) << row.serial << " " << row.code;
+        EXPECT_TRUE(command.output.isEmpty());
+    }
+}
+
 // --- parseInput on its own ---
 
 TEST(ParseInput, NestingBeyondTheLimitCountsAsUnparsable)
