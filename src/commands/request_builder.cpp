@@ -94,7 +94,7 @@ Json parseInput(const QByteArray& text)
 
 RequestBuilder::RequestBuilder(Command& command, const char* beginText, Options options)
     : command_(command),
-      input_(Json::object()),
+      parse_(options.parse),
       parser_(deviceDictionary()),
       cp1251_(korvex::cp1251())
 {
@@ -102,20 +102,36 @@ RequestBuilder::RequestBuilder(Command& command, const char* beginText, Options 
     if (beginText)
         KORVEX_LOG("{}", beginText);
     if (options.parse) {
-        input_ = parseInput(command_.input);
+        members_ = InputMembers(command_.input);
         if (options.logRawInput)
             KORVEX_LOG("{}", std::string(command_.input.constData()));
-        if (options.logParsedInput && !input_.is_null())
-            KORVEX_LOG("{}", compact(input_));
+        if (options.logParsedInput && !isNull())
+            KORVEX_LOG("{}", compact(input()));
     }
     payload_.reserve(kPayloadReserve);
     if (options.taskItem && command_.taskId != 0)
         writeNumber64(tag::task_id, command_.taskId);
 }
 
+const Json& RequestBuilder::input() const
+{
+    // The same parse as the members': an input that gave them parses here too.
+    if (!tree_)
+        tree_ = parse_ ? parseInput(command_.input) : Json::object();
+    return *tree_;
+}
+
+const Json* RequestBuilder::memberOf(quint16 tag) const
+{
+    const items::TagDef* def = items::namedTag(deviceDictionary(), tag);
+    return def ? members_.find(def->name) : nullptr;
+}
+
 bool RequestBuilder::member(quint16 tag, Encoding encoding)
 {
-    return items::writeMember(items::ByteArrayItems(payload_), deviceDictionary(), input_, tag, codec(encoding));
+    const items::TagDef* def = items::namedTag(deviceDictionary(), tag);
+    items::ByteArrayItems into(payload_);
+    return def && items::writeValue(into, tag, *def, members_.find(def->name), codec(encoding));
 }
 
 bool RequestBuilder::member(const Json& object, quint16 tag, QDataStream& into, Encoding encoding)
@@ -123,18 +139,25 @@ bool RequestBuilder::member(const Json& object, quint16 tag, QDataStream& into, 
     return parser_.toStream(object, tag, into, codec(encoding));
 }
 
-std::string RequestBuilder::text(quint16 tag) const { return parser_.get(input_, tag); }
+std::string RequestBuilder::text(quint16 tag) const
+{
+    const Json* value = memberOf(tag);
+    return value && value->is_string() ? value->get<std::string>() : std::string();
+}
 
 std::string RequestBuilder::encoded(quint16 tag, Encoding encoding) const
 {
     return encodedText(text(tag), codec(encoding));
 }
 
-int RequestBuilder::number(quint16 tag) const { return parser_.get<int>(input_, tag, 0); }
+// Wraps to the width of int (modular conversion of the low bits), as JsonParser::get<int>.
+int RequestBuilder::number(quint16 tag) const { return static_cast<int>(number64(tag)); }
 
 unsigned long long RequestBuilder::number64(quint16 tag) const
 {
-    return parser_.get<unsigned long long>(input_, tag, 0);
+    const Json* value = memberOf(tag);
+    std::uint64_t bits = 0;
+    return value && items::integerBits(*value, bits) ? bits : 0;
 }
 
 bool RequestBuilder::writeText(quint16 tag, const std::string& text, Encoding encoding)

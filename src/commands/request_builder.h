@@ -11,11 +11,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QByteArray>
 #include <QDataStream>
 
+#include "commands/input_members.h"
 #include "link/command.h"
 #include "tlv/codecs.h"
 #include "tlv/json.h"
@@ -24,9 +26,6 @@
 class QTextCodec;
 
 namespace korvex {
-
-// Input nested deeper than this counts as text that does not parse.
-inline constexpr int kMaxInputDepth = 64;
 
 // Parses caller text strictly; null for the text `null`, a discarded value when it does not
 // parse (empty, malformed, holding a zero byte, too deeply nested). Never throws.
@@ -46,8 +45,10 @@ public:
     RequestBuilder(Command& command, const char* beginText) : RequestBuilder(command, beginText, Options{}) {}
 
     // The input was the JSON value null.
-    bool isNull() const { return input_.is_null(); }
-    const Json& input() const { return input_; }
+    bool isNull() const { return members_.shape() == InputMembers::Shape::Null; }
+    // The input as a JSON tree, parsed on first use: for commands that read nested values.
+    // The builder's own readers and writers take the top-level members without it.
+    const Json& input() const;
 
     // Kind "member": the JSON member written by its type; false when not given.
     bool member(quint16 tag, Encoding encoding = Encoding::AsGiven);
@@ -87,8 +88,12 @@ public:
     int finish(quint16 code);
 
 private:
+    const Json* memberOf(quint16 tag) const;
+
     Command& command_;
-    Json input_;
+    bool parse_;
+    InputMembers members_;
+    mutable std::optional<Json> tree_;
     Json errors_;
     QByteArray payload_;
     std::unique_ptr<QDataStream> stream_;  // made by the first stream()
