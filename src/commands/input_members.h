@@ -1,8 +1,8 @@
 #pragma once
-// The top-level members of a command's input, read in one pass of the JSON library's own
-// parser without building a tree of them: a request reads a few dozen plain members by key,
-// and the tree cost more than the parse. A key given twice counts with its last value, as it
-// does in the tree.
+// A command's input read in one pass of the JSON library's own parser, with the members of a
+// top-level object kept in a list instead of a tree: a request reads a few dozen members by
+// key, and a tree of them cost more than the parse. Nested values are built as usual. A key
+// given twice counts with its last value, as it does in a tree.
 
 #include <string>
 #include <utility>
@@ -27,14 +27,17 @@ public:
     explicit InputMembers(const QByteArray& text);
 
     Shape shape() const { return shape_; }
-    // The member under `key`; null when absent or when the input is not an object. An object
-    // or array member comes as an empty one of its kind: no request reads inside them.
+    // The member under `key`; null when absent or when the input is not an object.
     const Json* find(const std::string& key) const;
+    // The whole input as one value: the members gathered into an object, the value itself
+    // when it is not an object, a discarded value when it did not parse. Leaves no members.
+    Json takeTree();
 
 private:
-    friend class TopLevelMembers;
+    friend class InputReader;
     Shape shape_ = Shape::Unparsable;
     std::vector<std::pair<std::string, Json>> members_;
+    Json other_;  // the input when it is not an object
 };
 
 }  // namespace korvex

@@ -115,23 +115,27 @@ RequestBuilder::RequestBuilder(Command& command, const char* beginText, Options 
 
 const Json& RequestBuilder::input() const
 {
-    // The same parse as the members': an input that gave them parses here too.
     if (!tree_)
-        tree_ = parse_ ? parseInput(command_.input) : Json::object();
+        tree_ = parse_ ? members_.takeTree() : Json::object();
     return *tree_;
+}
+
+const Json* RequestBuilder::memberOf(const items::TagDef& def) const
+{
+    return tree_ ? items::memberOf(*tree_, def) : members_.find(def.name);
 }
 
 const Json* RequestBuilder::memberOf(quint16 tag) const
 {
     const items::TagDef* def = items::namedTag(deviceDictionary(), tag);
-    return def ? members_.find(def->name) : nullptr;
+    return def ? memberOf(*def) : nullptr;
 }
 
 bool RequestBuilder::member(quint16 tag, Encoding encoding)
 {
     const items::TagDef* def = items::namedTag(deviceDictionary(), tag);
     items::ByteArrayItems into(payload_);
-    return def && items::writeValue(into, tag, *def, members_.find(def->name), codec(encoding));
+    return def && items::writeValue(into, tag, *def, memberOf(*def), codec(encoding));
 }
 
 bool RequestBuilder::member(const Json& object, quint16 tag, QDataStream& into, Encoding encoding)

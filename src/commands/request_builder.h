@@ -46,8 +46,8 @@ public:
 
     // The input was the JSON value null.
     bool isNull() const { return members_.shape() == InputMembers::Shape::Null; }
-    // The input as a JSON tree, parsed on first use: for commands that read nested values.
-    // The builder's own readers and writers take the top-level members without it.
+    // The input as a JSON tree, gathered on first use: for commands that read nested values.
+    // Until then the builder's readers and writers take the top-level members without it.
     const Json& input() const;
 
     // Kind "member": the JSON member written by its type; false when not given.
@@ -88,11 +88,13 @@ public:
     int finish(quint16 code);
 
 private:
+    const Json* memberOf(const TLVDictionary::TagDef& def) const;
     const Json* memberOf(quint16 tag) const;
 
     Command& command_;
     bool parse_;
-    InputMembers members_;
+    // The input's members until a command asks for the tree; then the tree holds them.
+    mutable InputMembers members_;
     mutable std::optional<Json> tree_;
     Json errors_;
     QByteArray payload_;

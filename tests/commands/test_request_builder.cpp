@@ -132,6 +132,46 @@ TEST(RequestBuilderStream, WritesAtTheEndOfWhatTheBuilderWrote)
                    kTask1 + " " + kKind1 + " 02 01 01 00 AA " + kNameA + " 04 03 00 00 0E 00 02 00 02 00"});
 }
 
+// --- The input as a tree, for commands that read nested values ---
+
+class TreeProbe : public Command {
+public:
+    using Command::Command;
+    int prepare() override
+    {
+        RequestBuilder b(*this, nullptr);
+        tree = b.input();
+        kind = b.number(kDocKind);  // read after the tree has taken the members
+        return 0;
+    }
+    Json tree;
+    int kind = -1;
+};
+
+TEST(RequestBuilderTree, IsTheParsedTextAndKeepsServingMembers)
+{
+    struct Row {
+        std::string text;
+        int kind;
+    };
+    const Row rows[] = {
+        {R"({"doc_kind":1,"x":{"a":[1,{"b":null}],"a":2,"c":[[],{}]},"doc_kind":3})", 3},
+        {R"([1,[2,{"doc_kind":4}],{}])", 0}, {R"("doc_kind")", 0}, {"5", 0}, {"null", 0}, {"{}", 0},
+        {"", 0}, {R"({"doc_kind":1} x)", 0}, {nested(64, "1"), 0}, {nested(65, "1"), 0},
+    };
+    for (const Row& row : rows) {
+        TreeProbe probe("127.0.0.1", 1, "SN1");
+        probe.input = QByteArray::fromStdString(row.text);
+        probe.prepare();
+        const Json expected = korvex::parseInput(probe.input);
+        EXPECT_EQ(probe.tree.is_discarded(), expected.is_discarded()) << row.text;
+        if (!expected.is_discarded()) {
+            EXPECT_EQ(probe.tree, expected) << row.text;
+        }
+        EXPECT_EQ(probe.kind, row.kind) << row.text;
+    }
+}
+
 // --- Requests without payload: one frame per code and serial ---
 
 TEST(EmptyRequest, EachSerialAndCodeHasItsOwnFrame)
