@@ -1,11 +1,16 @@
 #include "commands/request_builder.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include <QTextCodec>
 
 #include "base/log.h"
 #include "link/packet.h"
 #include "tlv/codecs.h"
 #include "tlv/inn.h"
+#include "tlv/item_writers.h"
 #include "tlv/tags.h"
 #include "tlv/tlv_dictionary.h"
 
@@ -15,15 +20,21 @@ namespace korvex {
 
 namespace {
 
+// A request of an item with every field is a few hundred bytes; one allocation holds it.
+constexpr int kPayloadReserve = 512;
 
 // Bracket depth outside strings. Exact for well-formed JSON; for anything else the parser
 // refuses the text anyway, so a miscount there changes nothing.
-bool nestedDeeperThan(const std::string& text, int limit)
+bool nestedDeeperThan(const char* begin, const char* end, int limit)
 {
+    // A text with no more brackets than the limit cannot nest deeper: most inputs end here.
+    if (std::count(begin, end, '[') + std::count(begin, end, '{') <= limit)
+        return false;
     int depth = 0;
     bool inString = false;
     bool escaped = false;
-    for (const char c : text) {
+    for (const char* at = begin; at != end; ++at) {
+        const char c = *at;
         if (inString) {
             if (escaped)
                 escaped = false;
@@ -43,22 +54,47 @@ bool nestedDeeperThan(const std::string& text, int limit)
     return false;
 }
 
+// The frames of requests without payload, by code and serial, kept per thread so that no
+// lock is needed. The few registers a thread talks to fit; past the cap the oldest goes.
+class ConstantFrames {
+public:
+    QByteArray frame(quint16 code, const QString& serial)
+    {
+        for (const Entry& entry : entries_)
+            if (entry.code == code && entry.serial == serial)
+                return entry.frame;
+        if (entries_.size() >= kCapacity)
+            entries_.erase(entries_.begin());
+        entries_.push_back(Entry{code, serial, Packet::make(code, serial, QByteArray())});
+        return entries_.back().frame;
+    }
+
+private:
+    static constexpr std::size_t kCapacity = 64;
+    struct Entry {
+        quint16 code;
+        QString serial;
+        QByteArray frame;
+    };
+    std::vector<Entry> entries_;
+};
+
 }  // namespace
 
 Json parseInput(const QByteArray& text)
 {
-    const std::string bytes(text.constData(), std::size_t(text.size()));
+    const char* begin = text.constData();
+    const char* end = begin + text.size();
     // The parser stops at a zero byte and would take what follows it for the end of the text.
     // Deep values parse fine but overflow the stack when later copied or dumped.
-    if (bytes.find('\0') != std::string::npos || nestedDeeperThan(bytes, kMaxInputDepth))
+    if (std::memchr(begin, 0, std::size_t(text.size())) || nestedDeeperThan(begin, end, kMaxInputDepth))
         return Json(Json::value_t::discarded);
-    return Json::parse(bytes, nullptr, false);
+    return Json::parse(begin, end, nullptr, false);
 }
 
 RequestBuilder::RequestBuilder(Command& command, const char* beginText, Options options)
     : command_(command),
-      input_(Json::object()),
-      stream_(&payload_, QIODevice::WriteOnly),
+      parse_(options.parse),
       parser_(deviceDictionary()),
       cp1251_(korvex::cp1251())
 {
@@ -66,50 +102,86 @@ RequestBuilder::RequestBuilder(Command& command, const char* beginText, Options 
     if (beginText)
         KORVEX_LOG("{}", beginText);
     if (options.parse) {
-        input_ = parseInput(command_.input);
+        members_ = InputMembers(command_.input);
         if (options.logRawInput)
             KORVEX_LOG("{}", std::string(command_.input.constData()));
-        if (options.logParsedInput && !input_.is_null())
-            KORVEX_LOG("{}", compact(input_));
+        if (options.logParsedInput && !isNull())
+            KORVEX_LOG("{}", compact(input()));
     }
-    stream_.setByteOrder(QDataStream::LittleEndian);
+    payload_.reserve(kPayloadReserve);
     if (options.taskItem && command_.taskId != 0)
-        parser_.toStream<unsigned long long>(command_.taskId, tag::task_id, stream_);
+        writeNumber64(tag::task_id, command_.taskId);
 }
 
-bool RequestBuilder::member(quint16 tag, Encoding encoding) { return member(input_, tag, stream_, encoding); }
+const Json& RequestBuilder::input() const
+{
+    if (!tree_)
+        tree_ = parse_ ? members_.takeTree() : Json::object();
+    return *tree_;
+}
+
+const Json* RequestBuilder::memberOf(const items::TagDef& def) const
+{
+    return tree_ ? items::memberOf(*tree_, def) : members_.find(def.name);
+}
+
+const Json* RequestBuilder::memberOf(quint16 tag) const
+{
+    const items::TagDef* def = items::namedTag(deviceDictionary(), tag);
+    return def ? memberOf(*def) : nullptr;
+}
+
+bool RequestBuilder::member(quint16 tag, Encoding encoding)
+{
+    const items::TagDef* def = items::namedTag(deviceDictionary(), tag);
+    items::ByteArrayItems into(payload_);
+    return def && items::writeValue(into, tag, *def, memberOf(*def), codec(encoding));
+}
 
 bool RequestBuilder::member(const Json& object, quint16 tag, QDataStream& into, Encoding encoding)
 {
     return parser_.toStream(object, tag, into, codec(encoding));
 }
 
-std::string RequestBuilder::text(quint16 tag) const { return parser_.get(input_, tag); }
+std::string RequestBuilder::text(quint16 tag) const
+{
+    const Json* value = memberOf(tag);
+    return value && value->is_string() ? value->get<std::string>() : std::string();
+}
 
 std::string RequestBuilder::encoded(quint16 tag, Encoding encoding) const
 {
-    return parser_.getEncoded(input_, tag, codec(encoding));
+    return encodedText(text(tag), codec(encoding));
 }
 
-int RequestBuilder::number(quint16 tag) const { return parser_.get<int>(input_, tag, 0); }
+// Wraps to the width of int (modular conversion of the low bits), as JsonParser::get<int>.
+int RequestBuilder::number(quint16 tag) const { return static_cast<int>(number64(tag)); }
 
 unsigned long long RequestBuilder::number64(quint16 tag) const
 {
-    return parser_.get<unsigned long long>(input_, tag, 0);
+    const Json* value = memberOf(tag);
+    std::uint64_t bits = 0;
+    return value && items::integerBits(*value, bits) ? bits : 0;
 }
 
 bool RequestBuilder::writeText(quint16 tag, const std::string& text, Encoding encoding)
 {
-    return parser_.toStream(text, tag, stream_, codec(encoding));
+    return items::writeTextItem(items::ByteArrayItems(payload_), deviceDictionary(), text, tag, codec(encoding));
 }
 
-bool RequestBuilder::writeBytes(quint16 tag, const QByteArray& bytes) { return parser_.toStream(bytes, tag, stream_); }
+bool RequestBuilder::writeBytes(quint16 tag, const QByteArray& bytes)
+{
+    return items::writeBytesItem(items::ByteArrayItems(payload_), deviceDictionary(), bytes, tag);
+}
 
-bool RequestBuilder::writeNumber(quint16 tag, int value) { return parser_.toStream<int>(value, tag, stream_); }
+bool RequestBuilder::writeNumber(quint16 tag, int value)
+{
+    return writeNumber64(tag, static_cast<unsigned long long>(value));
+}
 
 bool RequestBuilder::writeNumber64(quint16 tag, unsigned long long value)
 {
-    return parser_.toStream<unsigned long long>(value, tag, stream_);
+    return items::writeNumberItem(items::ByteArrayItems(payload_), deviceDictionary(), value, tag);
 }
 
 bool RequestBuilder::base64(quint16 tag)
@@ -134,6 +206,17 @@ void RequestBuilder::checkInn(quint16 tag)
     const std::string inn = text(tag);
     if (inn.find('\0') != std::string::npos || !validateRuInn(inn.c_str(), true))
         reject(tag);
+}
+
+QDataStream& RequestBuilder::stream()
+{
+    if (!stream_) {
+        stream_ = std::make_unique<QDataStream>(&payload_, QIODevice::WriteOnly);
+        stream_->setByteOrder(QDataStream::LittleEndian);
+    }
+    // The builder's own writes append to the payload behind the stream's back.
+    stream_->device()->seek(payload_.size());
+    return *stream_;
 }
 
 const QTextCodec* RequestBuilder::codec(Encoding encoding) const
@@ -170,10 +253,12 @@ int buildRequest(Command& command, const char* beginText, quint16 code, const Re
 
 int prepareEmpty(Command& command, quint16 code, const char* beginText)
 {
-    RequestBuilder::Options options;
-    options.parse = false;
-    options.taskItem = false;
-    return RequestBuilder(command, beginText, options).finish(code);
+    command.Command::prepare();
+    if (beginText)
+        KORVEX_LOG("{}", beginText);
+    thread_local ConstantFrames frames;
+    command.request = frames.frame(code, command.serial);
+    return korvex3::kOk;
 }
 
 }  // namespace korvex

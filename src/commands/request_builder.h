@@ -10,11 +10,14 @@
 //   });
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include <QByteArray>
 #include <QDataStream>
 
+#include "commands/input_members.h"
 #include "link/command.h"
 #include "tlv/codecs.h"
 #include "tlv/json.h"
@@ -23,9 +26,6 @@
 class QTextCodec;
 
 namespace korvex {
-
-// Input nested deeper than this counts as text that does not parse.
-inline constexpr int kMaxInputDepth = 64;
 
 // Parses caller text strictly; null for the text `null`, a discarded value when it does not
 // parse (empty, malformed, holding a zero byte, too deeply nested). Never throws.
@@ -45,8 +45,10 @@ public:
     RequestBuilder(Command& command, const char* beginText) : RequestBuilder(command, beginText, Options{}) {}
 
     // The input was the JSON value null.
-    bool isNull() const { return input_.is_null(); }
-    const Json& input() const { return input_; }
+    bool isNull() const { return members_.shape() == InputMembers::Shape::Null; }
+    // The input as a JSON tree, gathered on first use: for commands that read nested values.
+    // Until then the builder's readers and writers take the top-level members without it.
+    const Json& input() const;
 
     // Kind "member": the JSON member written by its type; false when not given.
     bool member(quint16 tag, Encoding encoding = Encoding::AsGiven);
@@ -72,8 +74,9 @@ public:
     // Taxpayer number mark: an empty text passes; else a valid Russian number or the key is appended.
     void checkInn(quint16 tag);
 
-    // The payload stream (little-endian) and parser, for commands with nested blocks.
-    QDataStream& stream() { return stream_; }
+    // A little-endian stream that writes at the end of the payload, for commands with nested
+    // blocks; take it again after any other write of the builder.
+    QDataStream& stream();
     const JsonParser& json() const { return parser_; }
     const QTextCodec* codec(Encoding encoding) const;
 
@@ -85,11 +88,17 @@ public:
     int finish(quint16 code);
 
 private:
+    const Json* memberOf(const TLVDictionary::TagDef& def) const;
+    const Json* memberOf(quint16 tag) const;
+
     Command& command_;
-    Json input_;
+    bool parse_;
+    // The input's members until a command asks for the tree; then the tree holds them.
+    mutable InputMembers members_;
+    mutable std::optional<Json> tree_;
     Json errors_;
     QByteArray payload_;
-    QDataStream stream_;
+    std::unique_ptr<QDataStream> stream_;  // made by the first stream()
     JsonParser parser_;
     const QTextCodec* cp1251_;
     int abandoned_ = korvex3::kOk;
@@ -103,8 +112,8 @@ int buildRequest(Command& command, const char* beginText, RequestBuilder::Option
                  const RequestFields& fields);
 int buildRequest(Command& command, const char* beginText, quint16 code, const RequestFields& fields);
 
-// Commands without input or task item: a request without payload. beginText as for
-// RequestBuilder. Returns 0.
+// Commands without input or task item: a request without payload, the same frame every time
+// for one code and serial. beginText as for RequestBuilder. Returns 0.
 int prepareEmpty(Command& command, quint16 code, const char* beginText = nullptr);
 
 }  // namespace korvex

@@ -81,6 +81,14 @@ const RequestCase kCases[] = {
     {"BracketsInsideStringsDoNotNest", probe, 0,
      R"({"doc_kind":1,"user_name":"A","x":")" + repeated("[{\\\"", 100) + "\"}", 0, kKind1 + " " + kNameA},
 
+    {"RepeatedKeyCountsWithItsLastValue", probe, 0, R"({"doc_kind":1,"user_name":"A","doc_kind":2})", 0,
+     "0E 00 02 00 02 00 " + kNameA},
+    {"RepeatedKeyLastValueUnusable", probe, 0, R"({"doc_kind":1,"user_name":"A","doc_kind":"1"})", -8,
+     R"(["doc_kind"])"},
+    {"NestedKeysAreNotMembers", probe, 0, R"({"x":{"doc_kind":1,"user_name":"A"},"y":[{"doc_kind":1}]})", -8,
+     kBothMissing},
+    {"ObjectOrArrayMemberIsNotGiven", probe, 0, R"({"doc_kind":{"doc_kind":1},"user_name":["A"]})", -8,
+     kBothMissing},
     {"KeysAreCaseSensitive", probe, 0, R"({"Doc_Kind":1,"user_name":"A"})", -8, R"(["doc_kind"])"},
     {"KindAsTextIsNotGiven", probe, 0, R"({"doc_kind":"1","user_name":"A"})", -8, R"(["doc_kind"])"},
     {"EmptyNameIsNotGiven", probe, 0, R"({"doc_kind":1,"user_name":""})", -8, R"(["user_name"])"},
@@ -98,6 +106,90 @@ class RequestBuilding : public testing::TestWithParam<RequestCase> {};
 TEST_P(RequestBuilding, BuildsOneFrameOrRefuses) { expectRequest(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RequestBuilding, testing::ValuesIn(kCases), caseName);
+
+// --- Items written through the stream and by the builder itself, in the order written ---
+
+class MixedWritesProbe : public Command {
+public:
+    using Command::Command;
+    int prepare() override
+    {
+        return korvex::buildRequest(*this, nullptr, kProbeCode, [](RequestBuilder& b) {
+            b.member(kDocKind);
+            b.stream() << quint16(0x0102) << quint16(1) << quint8(0xAA);
+            b.writeText(kUserName, "A", Encoding::AsGiven);
+            QDataStream& again = b.stream();
+            again << quint16(0x0304) << quint16(0);
+            b.writeNumber(kDocKind, 2);
+        });
+    }
+};
+
+TEST(RequestBuilderStream, WritesAtTheEndOfWhatTheBuilderWrote)
+{
+    const CommandKind mixed = kindOf<MixedWritesProbe>(kProbeCode);
+    expectRequest({"Mixed", mixed, 1, R"({"doc_kind":1})", 0,
+                   kTask1 + " " + kKind1 + " 02 01 01 00 AA " + kNameA + " 04 03 00 00 0E 00 02 00 02 00"});
+}
+
+// --- The input as a tree, for commands that read nested values ---
+
+class TreeProbe : public Command {
+public:
+    using Command::Command;
+    int prepare() override
+    {
+        RequestBuilder b(*this, nullptr);
+        tree = b.input();
+        kind = b.number(kDocKind);  // read after the tree has taken the members
+        return 0;
+    }
+    Json tree;
+    int kind = -1;
+};
+
+TEST(RequestBuilderTree, IsTheParsedTextAndKeepsServingMembers)
+{
+    struct Row {
+        std::string text;
+        int kind;
+    };
+    const Row rows[] = {
+        {R"({"doc_kind":1,"x":{"a":[1,{"b":null}],"a":2,"c":[[],{}]},"doc_kind":3})", 3},
+        {R"([1,[2,{"doc_kind":4}],{}])", 0}, {R"("doc_kind")", 0}, {"5", 0}, {"null", 0}, {"{}", 0},
+        {"", 0}, {R"({"doc_kind":1} x)", 0}, {nested(64, "1"), 0}, {nested(65, "1"), 0},
+    };
+    for (const Row& row : rows) {
+        TreeProbe probe("127.0.0.1", 1, "SN1");
+        probe.input = QByteArray::fromStdString(row.text);
+        probe.prepare();
+        const Json expected = korvex::parseInput(probe.input);
+        EXPECT_EQ(probe.tree.is_discarded(), expected.is_discarded()) << row.text;
+        if (!expected.is_discarded()) {
+            EXPECT_EQ(probe.tree, expected) << row.text;
+        }
+        EXPECT_EQ(probe.kind, row.kind) << row.text;
+    }
+}
+
+// --- Requests without payload: one frame per code and serial ---
+
+TEST(EmptyRequest, EachSerialAndCodeHasItsOwnFrame)
+{
+    struct Row {
+        const char* serial;
+        quint16 code;
+    };
+    const Row rows[] = {{"", 1}, {"0123456789", 1}, {"0123456789", 6}, {"SN2", 1}, {"", 6}, {"0123456789", 1}};
+    const QByteArray version = item(65, u32(0x03090038));
+    for (const Row& row : rows) {
+        Command command("127.0.0.1", 1, row.serial);
+        ASSERT_EQ(korvex::prepareEmpty(command, row.code), 0);
+        const QByteArray serial = *row.serial ? item(6, row.serial) : QByteArray();
+        EXPECT_EQ(command.request, frameOf(serial + version + item(7, u16(row.code)))) << row.serial << " " << row.code;
+        EXPECT_TRUE(command.output.isEmpty());
+    }
+}
 
 // --- parseInput on its own ---
 
