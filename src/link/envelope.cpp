@@ -1,5 +1,7 @@
 #include "link/envelope.h"
 
+#include <charconv>
+
 #include "link/packet.h"
 #include "tlv/tags.h"
 #include "tlv/tlv_dictionary.h"
@@ -7,6 +9,18 @@
 namespace tag = korvex::tag;
 
 namespace korvex {
+namespace {
+
+// "name":number, the name as the device dictionary gives it.
+QByteArray& appendMember(QByteArray& text, quint16 tag, quint32 value)
+{
+    const std::string& name = deviceDictionary()->find(tag)->name;
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return text.append('"').append(name.data(), int(name.size())).append("\":").append(digits, int(end - digits));
+}
+
+}  // namespace
 
 Json envelopeObject(quint32 response, quint32 extended, const Json* data)
 {
@@ -23,11 +37,15 @@ QByteArray resultEnvelope(quint32 response, quint32 extended, const Json* data)
 {
     // Written as text: the keys' order is fixed ("data" < "extended" < "response"), and an
     // object around `data` would copy its whole tree only to dump it.
-    const TLVDictionary* dictionary = deviceDictionary();
-    std::string text = data ? "{\"data\":" + compact(*data) + ",\"" : "{\"";
-    text += dictionary->find(tag::extended)->name + "\":" + std::to_string(extended) + ",\"" +
-            dictionary->find(tag::response)->name + "\":" + std::to_string(response) + "}";
-    return QByteArray(text.data(), int(text.size()));
+    const std::string dataText = data ? compact(*data) : std::string();
+    QByteArray text;
+    text.reserve(int(dataText.size()) + 64);
+    text.append(data ? "{\"data\":" : "{");
+    if (data)
+        text.append(dataText.data(), int(dataText.size())).append(',');
+    appendMember(text, tag::extended, extended).append(',');
+    appendMember(text, tag::response, response).append('}');
+    return text;
 }
 
 QByteArray resultEnvelope(const Packet& reply, const Json* data)
