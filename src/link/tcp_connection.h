@@ -18,7 +18,6 @@ public:
 
     // Tries the host's addresses in turn, all within `timeoutMs`; closes an earlier connection.
     bool connect(const QString& host, quint16 port, int timeoutMs);
-    bool connected() const { return fd_ >= 0; }
 
     // Takes all of `bytes` (sending what the socket accepts now): their size, -1 when not connected
     // or the socket failed.
