@@ -16,8 +16,6 @@ using namespace testing_support;
 
 namespace {
 
-constexpr korvex3_u16 kTimeout = 2000;
-const QByteArray kAccepted = replyFrame({item(8, u16(0)), item(30, u32(0))});
 const char* const kEnvelope = R"({"extended":0,"response":0})";
 
 using ReceiptCall = int (*)(int, korvex3_u16, korvex3_u32&, const char*, const char*&);
@@ -81,9 +79,9 @@ protected:
     void SetUp() override
     {
         peer->script({answer(dataReply(item(6, "0123456789")))});
-        handle = korvex3_open(peer->address().c_str(), kTimeout, out);
+        handle = korvex3_open(peer->address().c_str(), kPeerTimeout, out);
         ASSERT_GT(handle, 0);
-        peer->answerEach([](const QByteArray&) { return answer(kAccepted); });
+        peer->answerEach([](const QByteArray&) { return answer(acceptedReply()); });
     }
     void TearDown() override { korvex3_close(handle); }
 
@@ -108,7 +106,7 @@ TEST_F(ReceiptCalls, EachRunsItsCommandWithTheNextTaskId)
     for (std::size_t i = 0; i < std::size(kAcceptedCalls); ++i) {
         const Accepted& c = kAcceptedCalls[i];
         SCOPED_TRACE(c.code);
-        ASSERT_EQ(c.call(handle, kTimeout, taskId, c.input, out), 0);
+        ASSERT_EQ(c.call(handle, kPeerTimeout, taskId, c.input, out), 0);
         EXPECT_EQ(taskId, i + 1);
         EXPECT_STREQ(out, kEnvelope);
         const std::vector<QByteArray> frames = sent();
@@ -124,7 +122,7 @@ TEST_F(ReceiptCalls, RefusedInputIsNotSentAndHandsOutByTheFunctionsRule)
         SCOPED_TRACE(c.name);
         out = "untouched";
         taskId = 777;
-        EXPECT_EQ(c.call(handle, kTimeout, taskId, c.input, out), c.result);
+        EXPECT_EQ(c.call(handle, kPeerTimeout, taskId, c.input, out), c.result);
         EXPECT_EQ(taskId, 0u);
         if (c.out)
             EXPECT_STREQ(out, c.out);
@@ -136,15 +134,15 @@ TEST_F(ReceiptCalls, RefusedInputIsNotSentAndHandsOutByTheFunctionsRule)
 
 TEST_F(ReceiptCalls, FailedConnectionReportsNoTaskIdButUsesItsNumber)
 {
-    ASSERT_EQ(korvex3_fremu_open_shift(handle, kTimeout, taskId, R"({"user_id":1})", out), 0);
+    ASSERT_EQ(korvex3_fremu_open_shift(handle, kPeerTimeout, taskId, R"({"user_id":1})", out), 0);
     EXPECT_EQ(taskId, 1u);
-    ASSERT_EQ(korvex3_fremu_close_shift(handle, kTimeout, taskId, R"({"user_id":1})", out), 0);
+    ASSERT_EQ(korvex3_fremu_close_shift(handle, kPeerTimeout, taskId, R"({"user_id":1})", out), 0);
     EXPECT_EQ(taskId, 2u);
 
     const std::uint16_t port = peer->port();
     peer.reset();
     LogCapture log;
-    EXPECT_EQ(korvex3_fremu_open_shift(handle, kTimeout, taskId, R"({"user_id":1})", out), -2);
+    EXPECT_EQ(korvex3_fremu_open_shift(handle, kPeerTimeout, taskId, R"({"user_id":1})", out), -2);
     EXPECT_EQ(taskId, 0u);
     EXPECT_EQ(out, nullptr);
 
@@ -164,7 +162,7 @@ TEST(ReceiptCallsWithoutConnection, UnknownHandleLeavesTheOutParametersAlone)
     korvex3_u32 taskId = 777;
     for (const Accepted& c : kAcceptedCalls) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(c.call(0, kTimeout, taskId, c.input, out), -1);
+        EXPECT_EQ(c.call(0, kPeerTimeout, taskId, c.input, out), -1);
         EXPECT_STREQ(out, "untouched");
         EXPECT_EQ(taskId, 777u);
     }

@@ -45,7 +45,7 @@ std::string nested(int depth, const std::string& inner)
     return repeated("[", depth) + inner + repeated("]", depth);
 }
 
-const RequestCase kCases[] = {
+const RequestCase kBuilderCases[] = {
     {"TaskItemComesFirst", probe, 1, "{" + kGiven + "}", 0, kTask1 + " " + kKind1 + " " + kNameA},
     {"TaskZeroHasNoTaskItem", probe, 0, "{" + kGiven + "}", 0, kKind1 + " " + kNameA},
     {"TaskIdIsFourBytes", probe, 0x01020304, "{" + kGiven + "}", 0, "35 00 04 00 04 03 02 01 " + kKind1 + " " + kNameA},
@@ -105,7 +105,7 @@ class RequestBuilding : public testing::TestWithParam<RequestCase> {};
 
 TEST_P(RequestBuilding, BuildsOneFrameOrRefuses) { expectRequest(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RequestBuilding, testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Cases, RequestBuilding, testing::ValuesIn(kBuilderCases), caseName);
 
 // --- Items written through the stream and by the builder itself, in the order written ---
 

@@ -66,7 +66,7 @@ QByteArray healthyReply(const QByteArray& request)
     case 7:
         return dataReply(item(12, "KORVEX-CONFIG"));
     default:
-        return replyFrame({item(8, u16(0)), item(30, u32(0))});
+        return acceptedReply();
     }
 }
 

@@ -23,11 +23,6 @@ QByteArray piece(std::uint16_t response, const QByteArray& body, std::uint32_t e
     return replyFrame({item(8, u16(response)), item(30, u32(extended)), item(9, body)});
 }
 
-QByteArray document(quint16 type, const QByteArray& items)
-{
-    return u16(type) + u16(quint16(items.size())) + items;
-}
-
 class ImportRun : public ::testing::Test {
 protected:
     int run(const QByteArray& input, bool escaped = false)
@@ -49,7 +44,7 @@ protected:
 
 TEST_F(ImportRun, PiecesAreGatheredUntilTheLastOneAndComposed)
 {
-    const QByteArray doc = document(3, item(1038, u32(12)) + item(1020, hex("E8 03")));
+    const QByteArray doc = storedDocument(3, item(1038, u32(12)) + item(1020, hex("E8 03")));
     const int cut = 7;  // inside the first item: pieces need not follow item boundaries
     peer.script({answer(piece(0, doc.left(cut))), answer(piece(0, {})), answer(piece(5, doc.mid(cut)))});
 
@@ -67,7 +62,7 @@ TEST_F(ImportRun, PiecesAreGatheredUntilTheLastOneAndComposed)
 
 TEST_F(ImportRun, ASingleLastPieceIsComposedAtOnce)
 {
-    peer.script({answer(piece(5, document(2, item(1054, hex("01")))))});
+    peer.script({answer(piece(5, storedDocument(2, item(1054, hex("01")))))});
     ASSERT_EQ(run(R"({"fd_doc_id":42})"), 0);
     EXPECT_EQ(codes(), std::vector<int>{404});
     EXPECT_EQ(toHex(payloadOf(peer.requests()[0].frame)), toHex(item(20, u32(42))));
@@ -170,7 +165,7 @@ protected:
             item(1059, item(1030, hex("90 AE A3 A0")) + item(1023, hex("03 DC 05")) + item(1199, hex("01"))) +
             item(1059, item(1030, hex("41")) + item(1023, hex("06 87 D6 12")) + item(1199, hex("06"))) +
             item(1059, item(1079, hex("E8 03")) + item(1199, hex("03")));
-        peer.script({answer(piece(5, document(3, positions)))});
+        peer.script({answer(piece(5, storedDocument(3, positions)))});
     }
     void TearDown() override { korvex3_close(handle); }
 

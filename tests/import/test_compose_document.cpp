@@ -13,11 +13,6 @@ const char* const kRogaCp866 = "90 AE A3 A0";
 const char* const kRogaUtf8 = "\xD0\xA0\xD0\xBE\xD0\xB3\xD0\xB0";
 const char* const kRogaEscaped = "\\u0420\\u043e\\u0433\\u0430";
 
-QByteArray document(quint16 type, const QByteArray& items)
-{
-    return u16(type) + u16(quint16(items.size())) + items;
-}
-
 // composeDocument() needs no connection: the buffer is filled by hand.
 class ComposeDocument : public ::testing::Test {
 protected:
@@ -64,7 +59,7 @@ TEST_F(ComposeDocument, MapsEveryDocumentTag)
     QByteArray items;
     for (const Row& row : rows)
         items += item(row.documentTag, hex(row.value));
-    const Json data = compose(document(3, items));
+    const Json data = compose(storedDocument(3, items));
 
     for (const Row& row : rows)
         EXPECT_EQ(data.value(row.key, Json()), row.expected) << row.key;
@@ -93,7 +88,7 @@ TEST_F(ComposeDocument, MapsEveryPositionTagAndListsPositionsLastFirst)
         full += item(row.documentTag, hex(row.value));
     const QByteArray items = item(1059, full) + item(1059, item(1079, hex("02"))) +
                              item(1059, item(1079, hex("03"))) + item(1020, hex("06"));
-    const Json data = compose(document(3, items));
+    const Json data = compose(storedDocument(3, items));
 
     const Json& list = data["list"];
     ASSERT_EQ(list.size(), 3u);
@@ -108,7 +103,7 @@ TEST_F(ComposeDocument, MapsEveryPositionTagAndListsPositionsLastFirst)
 TEST_F(ComposeDocument, EscapedTextsAreAsciiEscapes)
 {
     const QByteArray position = item(1059, item(1030, hex(kRogaCp866)) + item(1079, hex("01")));
-    const Json data = compose(document(1, item(1048, hex("41 ") + hex(kRogaCp866)) + position), true);
+    const Json data = compose(storedDocument(1, item(1048, hex("41 ") + hex(kRogaCp866)) + position), true);
     EXPECT_EQ(data["company_name"], std::string("\\u0041") + kRogaEscaped);
     EXPECT_EQ(data["list"][0]["name"], kRogaEscaped);
     EXPECT_EQ(data["list"][0]["price"], 100u);  // numbers are unaffected
@@ -116,7 +111,7 @@ TEST_F(ComposeDocument, EscapedTextsAreAsciiEscapes)
 
 TEST_F(ComposeDocument, LastOccurrenceOfARepeatedTagWins)
 {
-    const Json data = compose(document(1, item(1038, u32(1)) + item(1038, u32(2))));
+    const Json data = compose(storedDocument(1, item(1038, u32(1)) + item(1038, u32(2))));
     EXPECT_EQ(data["shift_id"], 2u);
 }
 
@@ -134,14 +129,14 @@ TEST_F(ComposeDocument, ShortPiecesAreComposedFromWhatIsThere)
         {"stated length beyond the data", hex("05 00 FF 00") + shift, {{"fd_doc_type", 5u}, {"list", nullptr}, {"shift_id", 9u}}},
         {"truncated last item", hex("05 00 FF 00") + shift + hex("14 04 08 00 01"),
          {{"fd_doc_type", 5u}, {"list", nullptr}, {"shift_id", 9u}}},
-        {"bytes after the stated length are ignored", document(5, shift) + item(1054, hex("01")),
+        {"bytes after the stated length are ignored", storedDocument(5, shift) + item(1054, hex("01")),
          {{"fd_doc_type", 5u}, {"list", nullptr}, {"shift_id", 9u}}},
-        {"fiscal sign shorter than 6 bytes", document(5, item(1077, hex("00 00 01 02 03"))),
+        {"fiscal sign shorter than 6 bytes", storedDocument(5, item(1077, hex("00 00 01 02 03"))),
          {{"fd_doc_type", 5u}, {"list", nullptr}}},
-        {"an empty position is an empty object", document(5, item(1059, QByteArray())),
+        {"an empty position is an empty object", storedDocument(5, item(1059, QByteArray())),
          Json::parse(R"({"fd_doc_type":5,"list":[{}]})")},
         {"a truncated item ends its position only",
-         document(5, item(1059, item(1079, hex("02")) + hex("1E 04 05 00 01")) + shift),
+         storedDocument(5, item(1059, item(1079, hex("02")) + hex("1E 04 05 00 01")) + shift),
          Json::parse(R"({"fd_doc_type":5,"list":[{"price":200}],"shift_id":9})")},
     };
     for (const Case& c : cases)

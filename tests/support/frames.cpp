@@ -68,6 +68,13 @@ QByteArray dataReply(const QByteArray& payload, std::uint16_t response)
     return replyFrame({item(8, u16(response)), item(30, u32(0)), item(9, payload)});
 }
 
+QByteArray acceptedReply() { return replyFrame({item(8, u16(0)), item(30, u32(0))}); }
+
+QByteArray storedDocument(std::uint16_t type, const QByteArray& items)
+{
+    return u16(type) + u16(std::uint16_t(items.size())) + items;
+}
+
 QByteArray withBadCrc(QByteArray frame)
 {
     frame[frame.size() - 1] = char(frame[frame.size() - 1] ^ 0x5A);

@@ -35,6 +35,10 @@ QByteArray frameOf(const QByteArray& body);
 QByteArray replyFrame(std::initializer_list<QByteArray> items);
 // The usual successful reply: item 8 = response, item 30 = 0, and item 9 = payload.
 QByteArray dataReply(const QByteArray& payload, std::uint16_t response = 0);
+// A reply that accepts a command and carries nothing: item 8 = 0, item 30 = 0.
+QByteArray acceptedReply();
+// A fiscal document as the drive stores it: type (2 bytes), length of the items (2 bytes), the items.
+QByteArray storedDocument(std::uint16_t type, const QByteArray& items);
 
 // Copies with the last CRC byte flipped, or with another magic (the CRC then still matches).
 QByteArray withBadCrc(QByteArray frame);

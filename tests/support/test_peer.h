@@ -34,6 +34,9 @@ namespace testing_support {
 
 using std::chrono::milliseconds;
 
+// The wait given to calls against the peer: it answers at once, so this only bounds a hang.
+constexpr std::uint16_t kPeerTimeout = 2000;
+
 // What the peer does with one request: after `delay`, write `pieces` with `pause` between
 // them, then hang up when `hangUp` is set. No pieces and no hang-up: no answer at all (the
 // connection stays open).

@@ -26,7 +26,7 @@ TEST_P(TaxpayerNumber, IsJudgedByEachRule)
     }
 }
 
-const InnCase kNumbers[] = {
+const InnCase kTaxpayerNumbers[] = {
     // Russian organisation: a 10-digit number is never Kazakh.
     {"1234567894", true, false},
     {"1234567890", false, false},
@@ -53,7 +53,7 @@ const InnCase kNumbers[] = {
     {"1", false, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, TaxpayerNumber, testing::ValuesIn(kNumbers));
+INSTANTIATE_TEST_SUITE_P(Table, TaxpayerNumber, testing::ValuesIn(kTaxpayerNumbers));
 
 TEST(TaxpayerNumber, EmptyIsAcceptableOnlyWhenAllowed)
 {

@@ -86,7 +86,7 @@ TEST(TLVParser, WorksWithoutADictionary)
     EXPECT_EQ(parser.get<unsigned int>(1, 0), 12u);
 }
 
-struct NumberCase {
+struct ItemNumberCase {
     const char* what;
     const char* payload;
     quint16 tag;
@@ -97,7 +97,7 @@ struct NumberCase {
 
 TEST(TLVParser, ReadsLittleEndianNumbersOfAnyLength)
 {
-    const NumberCase cases[] = {
+    const ItemNumberCase cases[] = {
         {"absent tag gives the default", "", 1, 7, 7, 7},
         {"two-byte version", "01 00 02 00 0C 00", 1, 0, 12, 12},
         {"length 0 gives 0, not the default", "35 00 00 00", 53, 5, 0, 0},
@@ -107,7 +107,7 @@ TEST(TLVParser, ReadsLittleEndianNumbersOfAnyLength)
         {"high bytes", "35 00 04 00 FF FF FF FF", 53, 0, 0xFFFFFFFF, 0xFF},
     };
     TLVParser parser(korvex::deviceDictionary());
-    for (const NumberCase& c : cases) {
+    for (const ItemNumberCase& c : cases) {
         parser.parse(hex(c.payload));
         EXPECT_EQ(parser.get<unsigned int>(c.tag, c.defaultValue), c.asUInt) << c.what;
         EXPECT_EQ(parser.get<unsigned char>(c.tag, static_cast<unsigned char>(c.defaultValue)), c.asUChar)

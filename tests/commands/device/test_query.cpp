@@ -14,7 +14,6 @@ using namespace testing_support;
 
 namespace {
 
-constexpr korvex3_u16 kTimeout = 2000;
 
 const CommandKind query = kindOf<CommandQuery>(212);
 
@@ -95,7 +94,7 @@ protected:
     void SetUp() override
     {
         peer.script({answer(dataReply(item(6, "0123456789")))});
-        handle = korvex3_open(peer.address().c_str(), kTimeout, out);
+        handle = korvex3_open(peer.address().c_str(), kPeerTimeout, out);
         ASSERT_GT(handle, 0);
     }
     void TearDown() override { korvex3_close(handle); }
@@ -110,7 +109,7 @@ protected:
 TEST_F(QueryCall, SendsTheCallersTaskAndHandsOutTheDecodedReply)
 {
     peer.script({answer(dataReply(item(59, u32(42)) + item(60, QByteArray("\x04\x03\x02\x01")), 2))});
-    ASSERT_EQ(korvex3_fremu_query(handle, kTimeout, 7, out), 0);
+    ASSERT_EQ(korvex3_fremu_query(handle, kPeerTimeout, 7, out), 0);
     EXPECT_EQ(commandOf(lastRequest()), 212);
     EXPECT_EQ(toHex(payloadOf(lastRequest())), "35 00 04 00 07 00 00 00");
     EXPECT_STREQ(out, R"({"data":{"fd_number":42,"fd_sign":16909060},"extended":0,"response":2})");
@@ -119,24 +118,24 @@ TEST_F(QueryCall, SendsTheCallersTaskAndHandsOutTheDecodedReply)
 TEST_F(QueryCall, EmptyReplyPayloadGivesNoData)
 {
     peer.script({answer(replyFrame({item(8, u16(3)), item(30, u32(103))}))});
-    ASSERT_EQ(korvex3_fremu_query(handle, kTimeout, 0, out), 0);
+    ASSERT_EQ(korvex3_fremu_query(handle, kPeerTimeout, 0, out), 0);
     EXPECT_TRUE(payloadOf(lastRequest()).isEmpty());
     EXPECT_STREQ(out, R"({"extended":103,"response":3})");
 }
 
 TEST_F(QueryCall, TouchesNoTaskCounter)
 {
-    peer.answerEach([](const QByteArray&) { return answer(replyFrame({item(8, u16(0)), item(30, u32(0))})); });
-    ASSERT_EQ(korvex3_fremu_query(handle, kTimeout, 5, out), 0);
+    peer.answerEach([](const QByteArray&) { return answer(acceptedReply()); });
+    ASSERT_EQ(korvex3_fremu_query(handle, kPeerTimeout, 5, out), 0);
     korvex3_u32 taskId = 0;
-    ASSERT_EQ(korvex3_fremu_open_shift(handle, kTimeout, taskId, R"({"user_id":1})", out), 0);
+    ASSERT_EQ(korvex3_fremu_open_shift(handle, kPeerTimeout, taskId, R"({"user_id":1})", out), 0);
     EXPECT_EQ(taskId, 1u);
 }
 
 TEST(QueryCallWithoutConnection, UnknownHandleLeavesOutAlone)
 {
     const char* out = "untouched";
-    EXPECT_EQ(korvex3_fremu_query(0, kTimeout, 7, out), -1);
+    EXPECT_EQ(korvex3_fremu_query(0, kPeerTimeout, 7, out), -1);
     EXPECT_STREQ(out, "untouched");
 }
 

@@ -42,7 +42,7 @@ private:
 const char* const kHeader = "18 03 0F 0C 1E  02 01 00 00  DD CC BB AA";
 const Json kHeaderMembers = {{"fd_date", 1710505800u}, {"fd_number", 258u}, {"fd_sign", 0xAABBCCDDu}};
 // "7707083893" and two spaces; "0000000001000001" and four zero bytes.
-const char* const kInn = "37 37 30 37 30 38 33 38 39 33 20 20";
+const char* const kInnBytes = "37 37 30 37 30 38 33 38 39 33 20 20";
 const char* const kRegNumber = "30 30 30 30 30 30 30 30 30 31 30 30 30 30 30 31 00 00 00 00";
 
 QByteArray record(std::initializer_list<const char*> parts)
@@ -87,8 +87,8 @@ const Json kSale = {{"operation", 1}, {"summa", 1000000}};
 INSTANTIATE_TEST_SUITE_P(
     Types, DocumentRecord,
     testing::Values(
-        RecordCase{"Registration", 1, record({kHeader, kInn, kRegNumber, "01 22"}), withHeader(kRegistration)},
-        RecordCase{"ChangedRegistration", 11, record({kHeader, kInn, kRegNumber, "01 22 04"}),
+        RecordCase{"Registration", 1, record({kHeader, kInnBytes, kRegNumber, "01 22"}), withHeader(kRegistration)},
+        RecordCase{"ChangedRegistration", 11, record({kHeader, kInnBytes, kRegNumber, "01 22 04"}),
                    withHeader(kRegistration, {{"reason", 4}})},
         RecordCase{"ShiftOpening", 2, record({kHeader, "07 00"}), withHeader({{"shift_number", 7}})},
         RecordCase{"ShiftClosing", 5, record({kHeader, "01 02"}), withHeader({{"shift_number", 0x0201}})},
@@ -100,21 +100,21 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"CorrectionStrictForm", 41, record({kHeader, "04 01 00 00 00 00"}),
                    withHeader({{"operation", 4}, {"summa", 100}})},
         // The closing report ends after the registration number, whatever follows it.
-        RecordCase{"FiscalModeClosing", 6, record({kHeader, kInn, kRegNumber, "01 22"}),
+        RecordCase{"FiscalModeClosing", 6, record({kHeader, kInnBytes, kRegNumber, "01 22"}),
                    withHeader({{"inn", "7707083893  "}, {"kkt_regnum", "0000000001000001"}})},
         // 2023-12-31 23:59.
         RecordCase{"SettlementState", 21, record({kHeader, "05 00 01 00", "17 0C 1F 17 3B"}),
                    withHeader({{"wait_count", 0x10005}, {"first_waiting_date", 1704067140u}})},
         // A text field without a zero byte is taken whole.
         RecordCase{"RegistrationNumberFillsItsField", 6,
-                   record({kHeader, kInn, "41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 42"}),
+                   record({kHeader, kInnBytes, "41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 42"}),
                    withHeader({{"inn", "7707083893  "}, {"kkt_regnum", "AAAAAAAAAAAAAAAAAAAB"}})},
         RecordCase{"UnknownType", 7, record({kHeader, "01 02 03 04"}), nullptr},
         // Records shorter than their type needs: only the members whose bytes are all there.
         RecordCase{"ReceiptWithoutAmount", 3, record({kHeader, "01 10 27 00 00"}), withHeader({{"operation", 1}})},
-        RecordCase{"RegistrationCutInTheNumber", 1, record({kHeader, kInn, "30 30 30"}),
+        RecordCase{"RegistrationCutInTheNumber", 1, record({kHeader, kInnBytes, "30 30 30"}),
                    withHeader({{"inn", "7707083893  "}})},
-        RecordCase{"ChangedRegistrationWithoutReason", 11, record({kHeader, kInn, kRegNumber, "01 22"}),
+        RecordCase{"ChangedRegistrationWithoutReason", 11, record({kHeader, kInnBytes, kRegNumber, "01 22"}),
                    withHeader(kRegistration)},
         RecordCase{"SettlementStateWithoutDate", 21, record({kHeader, "05 00 00 00", "17 0C 1F 17"}),
                    withHeader({{"wait_count", 5}})},

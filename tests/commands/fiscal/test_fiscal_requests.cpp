@@ -16,7 +16,7 @@ const CommandKind getFdTag = kindOf<CommandGetFdTag>(105);
 const CommandKind getFdState = kindOf<CommandGetFdState>(104);
 
 // A task id given to these commands is never sent.
-const RequestCase kCases[] = {
+const RequestCase kFiscalCases[] = {
     {"GetFdNumberOnly", getFd, 9, R"({"fd_doc_id":5,"fd_tag":1077})", 0, "14 00 04 00 05 00 00 00"},
     {"GetFdEmptyObject", getFd, 0, "{}", -8, R"(["fd_doc_id"])"},
     {"GetFdNumberAsText", getFd, 0, R"({"fd_doc_id":"5"})", -8, R"(["fd_doc_id"])"},
@@ -35,7 +35,7 @@ class FiscalRequest : public testing::TestWithParam<RequestCase> {};
 
 TEST_P(FiscalRequest, Builds) { expectRequest(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FiscalRequest, testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Cases, FiscalRequest, testing::ValuesIn(kFiscalCases), caseName);
 
 TEST(GetFdTagParse, HandsTheBytesOutAsBase64)
 {

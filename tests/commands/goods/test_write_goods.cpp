@@ -105,7 +105,7 @@ TEST(WriteGoods, ElementsWithoutNumericIdDoNotUpsetTheOrdering)
 
 const CommandKind write = kindOf<CommandWriteGoods>(402);
 
-const RequestCase kCases[] = {
+const RequestCase kGoodsCases[] = {
     {"RecordWithoutNameAndDepartment", write, 0, R"({"list":[{"goods_id":1,"intcode":"1","item_attr":1}]})", -8,
      R"([{"name":{"goods_id":1,"intcode":"1","item_attr":1}},{"dept_id":{"goods_id":1,"intcode":"1","item_attr":1}}])"},
     {"WrongTypes", write, 0, R"({"list":[{"goods_id":"1","name":2,"intcode":"1","item_attr":1,"dept_id":1}]})", -8,
@@ -125,7 +125,7 @@ class WriteGoodsRequest : public testing::TestWithParam<RequestCase> {};
 
 TEST_P(WriteGoodsRequest, Builds) { expectRequest(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WriteGoodsRequest, testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Cases, WriteGoodsRequest, testing::ValuesIn(kGoodsCases), caseName);
 
 TEST(WriteGoodsParse, ListsIdAndResponseLastRecordFirst)
 {

@@ -12,7 +12,7 @@ using namespace testing_support;
 
 namespace {
 
-const CommandKind item = kindOf<CommandAddItem>(206);
+const CommandKind addItem = kindOf<CommandAddItem>(206);
 const CommandKind agent = kindOf<CommandSetAgent>(213);
 const CommandKind client = kindOf<CommandSetClientInfo>(227);
 const CommandKind industry = kindOf<CommandSetIndProps>(226);
@@ -23,19 +23,19 @@ const std::string kBasics = "24 00 01 00 01 25 00 08 00 01 00 00 00 00 00 00 00 
 const std::string kBasicInput = R"("dept_id":1,"price":1,"quant":1,"intcode":"A")";
 const std::string kCodeAndNameX = "28 00 01 00 41 29 00 01 00 58";
 
-const RequestCase kCases[] = {
-    {"ItemTaxIdOnly", item, 0, R"({"tax_id": 2, "price": 10000, "quant": 1000, "intcode": "A1", "name": "X"})", 0,
+const RequestCase kItemCases[] = {
+    {"ItemTaxIdOnly", addItem, 0, R"({"tax_id": 2, "price": 10000, "quant": 1000, "intcode": "A1", "name": "X"})", 0,
      "33 00 01 00 02 25 00 08 00 10 27 00 00 00 00 00 00 26 00 08 00 E8 03 00 00 00 00 00 00"
      " 28 00 02 00 41 31 29 00 01 00 58"},
-    {"ItemEmptyIntcodeIsSentEmpty", item, 0, R"({"dept_id":1,"price":1,"quant":1,"intcode":"","name":"X"})", 0,
+    {"ItemEmptyIntcodeIsSentEmpty", addItem, 0, R"({"dept_id":1,"price":1,"quant":1,"intcode":"","name":"X"})", 0,
      kBasics + " 28 00 00 00 29 00 01 00 58"},
     // A Cyrillic name goes out in Windows-1251, cut to its first 128 bytes without complaint.
-    {"ItemNameCutTo128Bytes", item, 0, "{" + kBasicInput + R"(,"name":")" + repeated("Я", 200) + "\"}", 0,
+    {"ItemNameCutTo128Bytes", addItem, 0, "{" + kBasicInput + R"(,"name":")" + repeated("Я", 200) + "\"}", 0,
      kBasics + " 28 00 01 00 41 29 00 80 00 " + repeated("DF ", 127) + "DF"},
-    {"ItemDenominatorBeforeNumerator", item, 0,
+    {"ItemDenominatorBeforeNumerator", addItem, 0,
      "{" + kBasicInput + R"(,"name":"X","quant_numerator":1,"quant_denominator":4})", 0,
      kBasics + " " + kCodeAndNameX + " A5 00 08 00 04 00 00 00 00 00 00 00 A4 00 08 00 01 00 00 00 00 00 00 00"},
-    {"ItemMembersInTableOrder", item, 0,
+    {"ItemMembersInTableOrder", addItem, 0,
      "{" + kBasicInput + R"(,"name":"X","timeout":1000,"mark_online_type":2,"mark_status":1,
         "gtd":"Б","country":643,"unit_id":3,"mark_stamp":"Б","mark_serial":"Б","gtin":"Б","mark_type":"Б",
         "item_attr_ext":5,"item_attr":4,"payment_method":6,"item_disc_abs":7,"tax_value":8,"excise":9})",
@@ -47,11 +47,11 @@ const RequestCase kCases[] = {
          " 4D 00 01 00 06 76 00 01 00 04 77 00 01 00 05 79 00 02 00 D0 91 7A 00 01 00 C1"
          " 7B 00 01 00 C1 7E 00 02 00 D0 91 8E 00 01 00 03 8F 00 02 00 83 02 A6 00 01 00 C1"
          " A3 00 01 00 01 AD 00 01 00 02 8A 00 04 00 E8 03 00 00"},
-    {"ItemEmpty", item, 1, "{}", -8, R"(["dept_id","tax_id","price","quant","intcode","name"])"},
-    {"ItemPriceAsText", item, 0, R"({"dept_id": 1, "price": "100", "quant": 1, "intcode": "A", "name": "X"})", -8,
+    {"ItemEmpty", addItem, 1, "{}", -8, R"(["dept_id","tax_id","price","quant","intcode","name"])"},
+    {"ItemPriceAsText", addItem, 0, R"({"dept_id": 1, "price": "100", "quant": 1, "intcode": "A", "name": "X"})", -8,
      R"(["price"])"},
-    {"ItemEmptyName", item, 0, R"({"dept_id":1,"price":1,"quant":1,"intcode":"A","name":""})", -8, R"(["name"])"},
-    {"ItemNameAsNumber", item, 0, R"({"dept_id":1,"price":1,"quant":1,"intcode":"A","name":5})", -8, R"(["name"])"},
+    {"ItemEmptyName", addItem, 0, R"({"dept_id":1,"price":1,"quant":1,"intcode":"A","name":""})", -8, R"(["name"])"},
+    {"ItemNameAsNumber", addItem, 0, R"({"dept_id":1,"price":1,"quant":1,"intcode":"A","name":5})", -8, R"(["name"])"},
 
     {"AgentEmptyIsAgentZero", agent, 0, "{}", 0, "42 00 01 00 00"},
     {"AgentSeven", agent, 0, R"({"agent": 7})", 0, "42 00 01 00 07"},
@@ -93,6 +93,6 @@ class ItemRequest : public testing::TestWithParam<RequestCase> {};
 
 TEST_P(ItemRequest, Builds) { expectRequest(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ItemRequest, testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Cases, ItemRequest, testing::ValuesIn(kItemCases), caseName);
 
 }  // namespace

@@ -10,8 +10,8 @@ using namespace testing_support;
 namespace {
 
 const CommandKind marking = kindOf<CommandQueryMarking>(228);
-const std::string kBasicInput = R"("mark_stamp": "0104", "mark_status": 1, "quant": 1)";
-const std::string kBasics = "7E 00 04 00 30 31 30 34 A3 00 01 00 01 26 00 08 00 01 00 00 00 00 00 00 00";
+const std::string kMarkingInput = R"("mark_stamp": "0104", "mark_status": 1, "quant": 1)";
+const std::string kMarkingBasics = "7E 00 04 00 30 31 30 34 A3 00 01 00 01 26 00 08 00 01 00 00 00 00 00 00 00";
 const std::string kZero64 = "00 00 00 00 00 00 00 00";
 
 // unit_id, quant_numerator and quant_denominator as written after the basics.
@@ -21,16 +21,16 @@ std::string numbers(const char* unit, const char* numerator, const char* denomin
            denominator + " 00 00 00 00 00 00 00";
 }
 
-std::string with(const char* members) { return "{" + kBasicInput + ", " + members + "}"; }
+std::string with(const char* members) { return "{" + kMarkingInput + ", " + members + "}"; }
 
-const RequestCase kCases[] = {
-    {"TheExampleWithTask1", marking, 1, "{" + kBasicInput + "}", 0,
-     kTask1 + " " + kBasics + " 8E 00 01 00 00 A4 00 08 00 " + kZero64 + " A5 00 08 00 " + kZero64},
+const RequestCase kMarkingCases[] = {
+    {"TheExampleWithTask1", marking, 1, "{" + kMarkingInput + "}", 0,
+     kTask1 + " " + kMarkingBasics + " 8E 00 01 00 00 A4 00 08 00 " + kZero64 + " A5 00 08 00 " + kZero64},
     {"QuarterOfAPack", marking, 0, with(R"("quant_numerator": 1, "quant_denominator": 4)"), 0,
-     kBasics + numbers("00", "01", "04")},
-    {"UnitWithoutFraction", marking, 0, with(R"("unit_id": 2)"), 0, kBasics + numbers("02", "00", "00")},
+     kMarkingBasics + numbers("00", "01", "04")},
+    {"UnitWithoutFraction", marking, 0, with(R"("unit_id": 2)"), 0, kMarkingBasics + numbers("02", "00", "00")},
     {"TimeoutLast", marking, 0, with(R"("timeout": 1000)"), 0,
-     kBasics + numbers("00", "00", "00") + " 8A 00 04 00 E8 03 00 00"},
+     kMarkingBasics + numbers("00", "00", "00") + " 8A 00 04 00 E8 03 00 00"},
     // No codec here: Cyrillic goes out as UTF-8, two bytes a letter.
     {"CyrillicStampInUtf8", marking, 0, R"({"mark_stamp": "Бв", "mark_status": 1, "quant": 1})", 0,
      "7E 00 04 00 D0 91 D0 B2 A3 00 01 00 01 26 00 08 00 01 00 00 00 00 00 00 00" + numbers("00", "00", "00")},
@@ -51,6 +51,6 @@ class MarkingRequest : public testing::TestWithParam<RequestCase> {};
 
 TEST_P(MarkingRequest, Builds) { expectRequest(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MarkingRequest, testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Cases, MarkingRequest, testing::ValuesIn(kMarkingCases), caseName);
 
 }  // namespace

@@ -13,7 +13,6 @@ using namespace testing_support;
 
 namespace {
 
-constexpr korvex3_u16 kTimeout = 2000;
 const char* const kSerial = "0123456789";
 
 QByteArray answerWith(std::uint16_t response, const QByteArray& payload = {})
@@ -28,7 +27,7 @@ protected:
     void SetUp() override
     {
         peer.script({answer(dataReply(item(6, kSerial)))});
-        handle = korvex3_open(peer.address().c_str(), kTimeout, out);
+        handle = korvex3_open(peer.address().c_str(), kPeerTimeout, out);
         ASSERT_GT(handle, 0);
     }
     void TearDown() override { korvex3_close(handle); }
@@ -49,7 +48,7 @@ protected:
 TEST_F(ModeCalls, EnterSendsSerialVersionAndCodeWithoutPayload)
 {
     peer.script({answer(answerWith(0))});
-    ASSERT_EQ(korvex3_fremu_enter(handle, kTimeout, out), 0);
+    ASSERT_EQ(korvex3_fremu_enter(handle, kPeerTimeout, out), 0);
     EXPECT_STREQ(out, R"({"extended":0,"response":0})");
     const QByteArray body = bodyOf(lastRequest());
     EXPECT_EQ(itemOf(body, 6).value_or("none"), kSerial);
@@ -61,10 +60,10 @@ TEST_F(ModeCalls, EnterSendsSerialVersionAndCodeWithoutPayload)
 TEST_F(ModeCalls, EnterAndExitHandOutTheRegistersVerdict)
 {
     peer.script({answer(answerWith(3)), answer(answerWith(0, item(59, u32(1))))});
-    ASSERT_EQ(korvex3_fremu_enter(handle, kTimeout, out), 0);
+    ASSERT_EQ(korvex3_fremu_enter(handle, kPeerTimeout, out), 0);
     EXPECT_STREQ(out, R"({"extended":0,"response":3})");
     // The base conversion gives any reply payload the value null.
-    ASSERT_EQ(korvex3_fremu_exit(handle, kTimeout, out), 0);
+    ASSERT_EQ(korvex3_fremu_exit(handle, kPeerTimeout, out), 0);
     EXPECT_STREQ(out, R"({"data":null,"extended":0,"response":0})");
     EXPECT_EQ(commandOf(lastRequest()), 202);
 }
@@ -72,9 +71,9 @@ TEST_F(ModeCalls, EnterAndExitHandOutTheRegistersVerdict)
 TEST_F(ModeCalls, ResetsReturnTheExchangeResultOnly)
 {
     peer.script({answer(answerWith(5)), answer(answerWith(7))});
-    EXPECT_EQ(korvex3_fremu_reset(handle, kTimeout), 0);
+    EXPECT_EQ(korvex3_fremu_reset(handle, kPeerTimeout), 0);
     EXPECT_EQ(commandOf(lastRequest()), 223);
-    EXPECT_EQ(korvex3_reset(handle, kTimeout), 0);
+    EXPECT_EQ(korvex3_reset(handle, kPeerTimeout), 0);
     EXPECT_EQ(commandOf(lastRequest()), 15);
     EXPECT_TRUE(payloadOf(lastRequest()).isEmpty());
 }
@@ -82,17 +81,17 @@ TEST_F(ModeCalls, ResetsReturnTheExchangeResultOnly)
 TEST_F(ModeCalls, KeepAliveSendsTheTimeoutItem)
 {
     peer.script({answer(answerWith(0)), answer(answerWith(0))});
-    ASSERT_EQ(korvex3_fremu_keep_alive(handle, kTimeout, R"({"timeout": 60})", out), 0);
+    ASSERT_EQ(korvex3_fremu_keep_alive(handle, kPeerTimeout, R"({"timeout": 60})", out), 0);
     EXPECT_EQ(commandOf(lastRequest()), 224);
     EXPECT_EQ(toHex(payloadOf(lastRequest())), "8A 00 04 00 3C 00 00 00");
     EXPECT_STREQ(out, R"({"extended":0,"response":0})");
-    ASSERT_EQ(korvex3_fremu_keep_alive(handle, kTimeout, nullptr, out), 0);
+    ASSERT_EQ(korvex3_fremu_keep_alive(handle, kPeerTimeout, nullptr, out), 0);
     EXPECT_TRUE(payloadOf(lastRequest()).isEmpty());
 }
 
 TEST_F(ModeCalls, KeepAliveRefusesNullWithoutSending)
 {
-    EXPECT_EQ(korvex3_fremu_keep_alive(handle, kTimeout, "null", out), -9);
+    EXPECT_EQ(korvex3_fremu_keep_alive(handle, kPeerTimeout, "null", out), -9);
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(sentAfterOpening(), 0u);
 }
@@ -108,13 +107,13 @@ TEST_F(ModeCalls, FailedExchangeHandsOutNothing)
 TEST(ModeCallsWithoutConnection, UnknownHandleGivesMinusOneAndLeavesOutAlone)
 {
     const char* out = "untouched";
-    EXPECT_EQ(korvex3_fremu_enter(0, kTimeout, out), -1);
-    EXPECT_EQ(korvex3_fremu_exit(0, kTimeout, out), -1);
-    EXPECT_EQ(korvex3_fremu_keep_alive(0, kTimeout, R"({"timeout":60})", out), -1);
-    EXPECT_EQ(korvex3_fremu_keep_alive(0, kTimeout, "null", out), -1);
+    EXPECT_EQ(korvex3_fremu_enter(0, kPeerTimeout, out), -1);
+    EXPECT_EQ(korvex3_fremu_exit(0, kPeerTimeout, out), -1);
+    EXPECT_EQ(korvex3_fremu_keep_alive(0, kPeerTimeout, R"({"timeout":60})", out), -1);
+    EXPECT_EQ(korvex3_fremu_keep_alive(0, kPeerTimeout, "null", out), -1);
     EXPECT_STREQ(out, "untouched");
-    EXPECT_EQ(korvex3_fremu_reset(0, kTimeout), -1);
-    EXPECT_EQ(korvex3_reset(0, kTimeout), -1);
+    EXPECT_EQ(korvex3_fremu_reset(0, kPeerTimeout), -1);
+    EXPECT_EQ(korvex3_reset(0, kPeerTimeout), -1);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ const CommandKind fremuReset = kindOf<CommandFremuReset>(223);
 const CommandKind reset = kindOf<CommandReset>(15);
 const CommandKind keepAlive = kindOf<CommandKeepAlive>(224);
 
-const RequestCase kCases[] = {
+const RequestCase kModeCases[] = {
     // No input is read and no task item is written, whatever run() was given.
     {"EnterHasNoPayload", enter, 0, "", 0, ""},
     {"EnterIgnoresTaskAndInput", enter, 5, R"({"timeout":60})", 0, ""},
@@ -49,17 +49,17 @@ class ModeRequest : public testing::TestWithParam<RequestCase> {};
 
 TEST_P(ModeRequest, IsBuiltByItsTable) { expectRequest(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ModeRequest, testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Cases, ModeRequest, testing::ValuesIn(kModeCases), caseName);
 
-struct RecordCase {
+struct ModeRecordCase {
     const char* name;
     CommandKind command;
     std::vector<std::string> records;
 };
 
-void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ModeRecordCase& c, std::ostream* os) { *os << c.name; }
 
-class ModeRecords : public testing::TestWithParam<RecordCase> {};
+class ModeRecords : public testing::TestWithParam<ModeRecordCase> {};
 
 TEST_P(ModeRecords, AreTheBeginTextOrNone)
 {
@@ -71,7 +71,7 @@ TEST_P(ModeRecords, AreTheBeginTextOrNone)
     EXPECT_EQ(records, GetParam().records);
 }
 
-const RecordCase kRecords[] = {
+const ModeRecordCase kRecords[] = {
     {"Enter", enter, {}},
     {"Exit", leave, {}},
     {"FremuReset", fremuReset, {"fremu reset begin"}},
@@ -80,6 +80,6 @@ const RecordCase kRecords[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, ModeRecords, testing::ValuesIn(kRecords),
-                         [](const testing::TestParamInfo<RecordCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ModeRecordCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -15,7 +15,7 @@ const CommandKind reportX = kindOf<CommandReportX>(208);
 const CommandKind reportState = kindOf<CommandReportState>(214);
 const CommandKind getMoney = kindOf<CommandGetMoney>(210);
 
-const RequestCase kCases[] = {
+const RequestCase kReportCases[] = {
     // No input at all is the plain report: nothing is parsed or checked.
     {"ReportXNoInput", reportX, 1, "", 0, kTask1},
     {"ReportXUserId", reportX, 1, R"({"user_id":7})", 0, kTask1 + " 0D 00 02 00 07 00"},
@@ -41,7 +41,7 @@ class ReportRequest : public testing::TestWithParam<RequestCase> {};
 
 TEST_P(ReportRequest, Builds) { expectRequest(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReportRequest, testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Cases, ReportRequest, testing::ValuesIn(kReportCases), caseName);
 
 TEST(GetMoneyParse, TakesTheShiftCash)
 {

@@ -12,7 +12,7 @@ namespace {
 const CommandKind closeArchive = kindOf<CommandCloseArchive>(219);
 const CommandKind setDateTime = kindOf<CommandSetDateTime>(18);
 
-const RequestCase kCases[] = {
+const RequestCase kServiceCases[] = {
     {"ArchiveUserId", closeArchive, 1, R"({"user_id":3})", 0, kTask1 + " 0D 00 02 00 03 00"},
     // "Б" in Windows-1251; 500100732259 is a valid 12-digit taxpayer number.
     {"ArchiveUserNameAndInn", closeArchive, 0, R"({"user_name":"Б","user_inn":"500100732259"})", 0,
@@ -36,6 +36,6 @@ class ServiceRequest : public testing::TestWithParam<RequestCase> {};
 
 TEST_P(ServiceRequest, Builds) { expectRequest(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ServiceRequest, testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Cases, ServiceRequest, testing::ValuesIn(kServiceCases), caseName);
 
 }  // namespace

@@ -20,7 +20,7 @@ const CommandKind printDoc = kindOf<CommandPrintDoc>(220);
 const char* const kThanks = R"({"text_type": 1, "text": "Спасибо"})";
 const std::string kThanksPayload = "78 00 01 00 01 2A 00 07 00 D1 EF E0 F1 E8 E1 EE";
 
-const RequestCase kCases[] = {
+const RequestCase kTextCases[] = {
     {"TextThanks", text, 0, kThanks, 0, kThanksPayload},
     {"FooterThanks", footer, 0, kThanks, 0, kThanksPayload},
     {"TextWithTask1", text, 1, R"({"text_type": 1, "text": ""})", 0, kTask1 + " 78 00 01 00 01 2A 00 00 00"},
@@ -43,6 +43,6 @@ class TextRequest : public testing::TestWithParam<RequestCase> {};
 
 TEST_P(TextRequest, Builds) { expectRequest(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TextRequest, testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Cases, TextRequest, testing::ValuesIn(kTextCases), caseName);
 
 }  // namespace
