@@ -8,7 +8,7 @@
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandAddRegItem");
+constexpr quint16 kAddRegItemCode = korvex::codeOf("CommandAddRegItem");
 constexpr const char* kValueKey = "value";
 
 // The decoded value, or nothing when the member is absent, null or not a string.
@@ -26,7 +26,7 @@ QByteArray decodedValue(const Json& input)
 
 int CommandAddRegItem::prepare()
 {
-    return korvex::buildRequest(*this, "add reg item begin", kCode, [&](korvex::RequestBuilder& builder) {
+    return korvex::buildRequest(*this, "add reg item begin", kAddRegItemCode, [&](korvex::RequestBuilder& builder) {
         const unsigned long long fdTag = builder.json().get<unsigned long long>(builder.input(), tag::fd_tag, 0);
         const QByteArray value = decodedValue(builder.input());
         if (fdTag == 0 || fdTag > 0xFFFF || value.isEmpty() || value.size() > frame::kMaxItemValue) {

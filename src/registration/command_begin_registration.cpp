@@ -4,10 +4,10 @@
 #include "link/command_table.h"
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandBeginRegistration");
+constexpr quint16 kBeginRegistrationCode = korvex::codeOf("CommandBeginRegistration");
 }  // namespace
 
 int CommandBeginRegistration::prepare()
 {
-    return korvex::RequestBuilder(*this, "begin registration", korvex::inputIgnored()).finish(kCode);
+    return korvex::RequestBuilder(*this, "begin registration", korvex::inputIgnored()).finish(kBeginRegistrationCode);
 }

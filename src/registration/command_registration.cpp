@@ -7,13 +7,13 @@
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandRegistration");
+constexpr quint16 kRegistrationCode = korvex::codeOf("CommandRegistration");
 }  // namespace
 
 int CommandRegistration::prepare()
 {
     using korvex::Encoding;
-    return korvex::buildRequest(*this, "complete registration begin", kCode, [&](korvex::RequestBuilder& builder) {
+    return korvex::buildRequest(*this, "complete registration begin", kRegistrationCode, [&](korvex::RequestBuilder& builder) {
         // Each taxpayer number is checked right before it is written.
         korvex::writeMembers(builder, {{tag::regnum}, {tag::fd_serial}});
         builder.checkInn(tag::company_inn);

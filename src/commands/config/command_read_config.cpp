@@ -11,7 +11,7 @@
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandReadConfig");
+constexpr quint16 kReadConfigCode = korvex::codeOf("CommandReadConfig");
 constexpr int kPageStartWidth = 4;  // the register may send more than the dictionary's 2 bytes
 }  // namespace
 
@@ -27,7 +27,7 @@ int CommandReadConfig::prepare()
     options.taskItem = false;
     korvex::RequestBuilder builder(*this, nullptr, options);
     builder.writeNumber(tag::page_start, page);
-    return builder.finish(kCode);
+    return builder.finish(kReadConfigCode);
 }
 
 int CommandReadConfig::read(quint16 timeout)

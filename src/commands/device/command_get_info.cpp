@@ -9,10 +9,10 @@
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandGetInfo");
+constexpr quint16 kGetInfoCode = korvex::codeOf("CommandGetInfo");
 }  // namespace
 
-int CommandGetInfo::prepare() { return korvex::prepareEmpty(*this, kCode); }
+int CommandGetInfo::prepare() { return korvex::prepareEmpty(*this, kGetInfoCode); }
 
 Json CommandGetInfo::parse(const QByteArray& body)
 {

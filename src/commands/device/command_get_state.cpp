@@ -11,10 +11,10 @@ namespace tag = korvex::tag;
 using korvex::Encoding;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandGetState");
+constexpr quint16 kGetStateCode = korvex::codeOf("CommandGetState");
 }  // namespace
 
-int CommandGetState::prepare() { return korvex::prepareEmpty(*this, kCode); }
+int CommandGetState::prepare() { return korvex::prepareEmpty(*this, kGetStateCode); }
 
 Json CommandGetState::parse(const QByteArray& body)
 {

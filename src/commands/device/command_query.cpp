@@ -9,14 +9,14 @@
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandQuery");
+constexpr quint16 kQueryCode = korvex::codeOf("CommandQuery");
 constexpr quint16 kCounterBlocks[] = {tag::sales, tag::sales_return, tag::sales_correction,
                                       tag::buys, tag::buys_return, tag::buys_correction};
 }  // namespace
 
 int CommandQuery::prepare()
 {
-    return korvex::RequestBuilder(*this, nullptr, korvex::inputIgnored()).finish(kCode);
+    return korvex::RequestBuilder(*this, nullptr, korvex::inputIgnored()).finish(kQueryCode);
 }
 
 Json CommandQuery::parse(const QByteArray& body)

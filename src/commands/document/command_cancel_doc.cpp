@@ -4,11 +4,11 @@
 #include "link/command_table.h"
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandCancelDoc");
+constexpr quint16 kCancelDocCode = korvex::codeOf("CommandCancelDoc");
 }  // namespace
 
 int CommandCancelDoc::prepare()
 {
     korvex::RequestBuilder b(*this, nullptr, korvex::inputIgnored());
-    return b.finish(kCode);
+    return b.finish(kCancelDocCode);
 }

@@ -8,13 +8,13 @@
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandCloseDoc");
+constexpr quint16 kCloseDocCode = korvex::codeOf("CommandCloseDoc");
 }  // namespace
 
 int CommandCloseDoc::prepare()
 {
     return korvex::buildRequest(
-        *this, "close document begin", korvex::parsedInputLogged(), kCode,
+        *this, "close document begin", korvex::parsedInputLogged(), kCloseDocCode,
         [&](korvex::RequestBuilder& b) {
             korvex::writeMembers(b, {{tag::cash},
                                      {tag::credit},

@@ -13,14 +13,14 @@ using tag::user_inn;
 using tag::user_name;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandOpenDoc");
+constexpr quint16 kOpenDocCode = korvex::codeOf("CommandOpenDoc");
 // The register keeps at most this many bytes of the additional attribute.
 constexpr std::size_t kMaxAdditionalPropsBytes = 16;
 }  // namespace
 
 int CommandOpenDoc::prepare()
 {
-    return korvex::buildRequest(*this, "open document begin", kCode, [&](korvex::RequestBuilder& b) {
+    return korvex::buildRequest(*this, "open document begin", kOpenDocCode, [&](korvex::RequestBuilder& b) {
         b.require(b.member(tag::doc_kind), tag::doc_kind);
         b.member(tag::taxcode);
         korvex::writeOperator(b, {tag::user_id, tag::user_name, tag::user_inn}, korvex::InnAlone::Identifies);

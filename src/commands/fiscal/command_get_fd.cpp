@@ -10,12 +10,12 @@
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandGetFd");
+constexpr quint16 kGetFdCode = korvex::codeOf("CommandGetFd");
 }  // namespace
 
 int CommandGetFd::prepare()
 {
-    return korvex::prepareDocumentRequest(*this, "get fd begin", kCode, {tag::fd_doc_id});
+    return korvex::prepareDocumentRequest(*this, "get fd begin", kGetFdCode, {tag::fd_doc_id});
 }
 
 Json CommandGetFd::parse(const QByteArray& body)

@@ -8,12 +8,12 @@
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandGetFdState");
+constexpr quint16 kGetFdStateCode = korvex::codeOf("CommandGetFdState");
 }  // namespace
 
 int CommandGetFdState::prepare()
 {
-    return korvex::prepareEmpty(*this, kCode, "get fd state begin");
+    return korvex::prepareEmpty(*this, kGetFdStateCode, "get fd state begin");
 }
 
 Json CommandGetFdState::parse(const QByteArray& body)

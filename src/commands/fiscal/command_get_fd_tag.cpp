@@ -9,12 +9,12 @@
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandGetFdTag");
+constexpr quint16 kGetFdTagCode = korvex::codeOf("CommandGetFdTag");
 }  // namespace
 
 int CommandGetFdTag::prepare()
 {
-    return korvex::prepareDocumentRequest(*this, "get fd tag begin", kCode, {tag::fd_doc_id, tag::fd_tag});
+    return korvex::prepareDocumentRequest(*this, "get fd tag begin", kGetFdTagCode, {tag::fd_doc_id, tag::fd_tag});
 }
 
 Json CommandGetFdTag::parse(const QByteArray& body)

@@ -4,10 +4,10 @@
 #include "link/command_table.h"
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandDeleteGoods");
+constexpr quint16 kDeleteGoodsCode = korvex::codeOf("CommandDeleteGoods");
 }  // namespace
 
 int CommandDeleteGoods::prepare()
 {
-    return korvex::prepareGoodsSelection(*this, "delete goods begin", kCode);
+    return korvex::prepareGoodsSelection(*this, "delete goods begin", kDeleteGoodsCode);
 }

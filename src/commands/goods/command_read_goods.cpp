@@ -12,12 +12,12 @@ using namespace korvex::goods;
 using korvex::Encoding;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandReadGoods");
+constexpr quint16 kReadGoodsCode = korvex::codeOf("CommandReadGoods");
 }  // namespace
 
 int CommandReadGoods::prepare()
 {
-    return korvex::prepareGoodsSelection(*this, "read goods begin", kCode);
+    return korvex::prepareGoodsSelection(*this, "read goods begin", kReadGoodsCode);
 }
 
 Json CommandReadGoods::parse(const QByteArray& body)

@@ -87,13 +87,13 @@ void writeRecord(RequestBuilder& request, const Json& record, QDataStream& into)
 }  // namespace
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandWriteGoods");
+constexpr quint16 kWriteGoodsCode = korvex::codeOf("CommandWriteGoods");
 }  // namespace
 
 int CommandWriteGoods::prepare()
 {
     return korvex::buildRequest(
-        *this, "write goods begin", korvex::withoutTaskItem(), kCode,
+        *this, "write goods begin", korvex::withoutTaskItem(), kWriteGoodsCode,
         [&](korvex::RequestBuilder& request) {
             const Json& input = request.input();
             logInput(input);

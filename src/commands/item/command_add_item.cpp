@@ -12,7 +12,7 @@ namespace tag = korvex::tag;
 using korvex::Encoding;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandAddItem");
+constexpr quint16 kAddItemCode = korvex::codeOf("CommandAddItem");
 // Longer names are cut, not refused: the register prints at most this many bytes.
 constexpr std::size_t kMaxNameBytes = 128;
 }  // namespace
@@ -20,7 +20,7 @@ constexpr std::size_t kMaxNameBytes = 128;
 int CommandAddItem::prepare()
 {
     return korvex::buildRequest(
-        *this, "add item begin", korvex::rawInputLogged(), kCode,
+        *this, "add item begin", korvex::rawInputLogged(), kAddItemCode,
         [&](korvex::RequestBuilder& b) {
             // Either the department or the tax rate is enough.
             const int dept = b.number(tag::dept_id);

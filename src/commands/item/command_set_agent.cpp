@@ -10,14 +10,14 @@ namespace tag = korvex::tag;
 using korvex::Encoding;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandSetAgent");
+constexpr quint16 kSetAgentCode = korvex::codeOf("CommandSetAgent");
 constexpr int kMaxAgent = 7;
 }  // namespace
 
 int CommandSetAgent::prepare()
 {
     return korvex::buildRequest(
-        *this, "set agent begin", korvex::parsedInputLogged(), kCode,
+        *this, "set agent begin", korvex::parsedInputLogged(), kSetAgentCode,
         [&](korvex::RequestBuilder& b) {
             const int agent = b.number(tag::agent);
             if (agent > kMaxAgent)

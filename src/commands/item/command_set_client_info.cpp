@@ -10,13 +10,13 @@ namespace tag = korvex::tag;
 using korvex::Encoding;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandSetClientInfo");
+constexpr quint16 kSetClientInfoCode = korvex::codeOf("CommandSetClientInfo");
 }  // namespace
 
 int CommandSetClientInfo::prepare()
 {
     return korvex::buildRequest(
-        *this, "set client info begin", korvex::parsedInputLogged(), kCode,
+        *this, "set client info begin", korvex::parsedInputLogged(), kSetClientInfoCode,
         [&](korvex::RequestBuilder& b) {
             korvex::writeMembers(b, {{tag::birth_date},
                                      {tag::citizenship},

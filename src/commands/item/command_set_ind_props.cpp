@@ -10,7 +10,7 @@ namespace tag = korvex::tag;
 using korvex::Encoding;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandSetIndProps");
+constexpr quint16 kSetIndPropsCode = korvex::codeOf("CommandSetIndProps");
 // The authorities that issue industry attributes are numbered 1 to 72.
 constexpr int kFirstFoiv = 1, kLastFoiv = 72;
 }  // namespace
@@ -18,7 +18,7 @@ constexpr int kFirstFoiv = 1, kLastFoiv = 72;
 int CommandSetIndProps::prepare()
 {
     return korvex::buildRequest(
-        *this, "set industry props begin", korvex::parsedInputLogged(), kCode,
+        *this, "set industry props begin", korvex::parsedInputLogged(), kSetIndPropsCode,
         [&](korvex::RequestBuilder& b) {
             const int foiv = b.number(tag::foiv_ident);
             b.require(foiv >= kFirstFoiv && foiv <= kLastFoiv, tag::foiv_ident);

@@ -9,12 +9,12 @@ namespace tag = korvex::tag;
 using korvex::Encoding;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandQueryMarking");
+constexpr quint16 kQueryMarkingCode = korvex::codeOf("CommandQueryMarking");
 }  // namespace
 
 int CommandQueryMarking::prepare()
 {
-    return korvex::buildRequest(*this, "query marking begin", kCode, [&](korvex::RequestBuilder& b) {
+    return korvex::buildRequest(*this, "query marking begin", kQueryMarkingCode, [&](korvex::RequestBuilder& b) {
         b.require(b.writeText(tag::mark_stamp, b.text(tag::mark_stamp), Encoding::AsGiven), tag::mark_stamp);
         b.require(b.member(tag::mark_status), tag::mark_status);
         b.require(b.member(tag::quant), tag::quant);

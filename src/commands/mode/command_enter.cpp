@@ -4,7 +4,7 @@
 #include "link/command_table.h"
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandEnter");
+constexpr quint16 kEnterCode = korvex::codeOf("CommandEnter");
 }  // namespace
 
-int CommandEnter::prepare() { return korvex::prepareEmpty(*this, kCode); }
+int CommandEnter::prepare() { return korvex::prepareEmpty(*this, kEnterCode); }

@@ -4,7 +4,7 @@
 #include "link/command_table.h"
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandExit");
+constexpr quint16 kExitCode = korvex::codeOf("CommandExit");
 }  // namespace
 
-int CommandExit::prepare() { return korvex::prepareEmpty(*this, kCode); }
+int CommandExit::prepare() { return korvex::prepareEmpty(*this, kExitCode); }

@@ -4,7 +4,7 @@
 #include "link/command_table.h"
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandFremuReset");
+constexpr quint16 kFremuResetCode = korvex::codeOf("CommandFremuReset");
 }  // namespace
 
-int CommandFremuReset::prepare() { return korvex::prepareEmpty(*this, kCode, "fremu reset begin"); }
+int CommandFremuReset::prepare() { return korvex::prepareEmpty(*this, kFremuResetCode, "fremu reset begin"); }

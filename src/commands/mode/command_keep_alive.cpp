@@ -7,13 +7,13 @@
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandKeepAlive");
+constexpr quint16 kKeepAliveCode = korvex::codeOf("CommandKeepAlive");
 }  // namespace
 
 int CommandKeepAlive::prepare()
 {
     return korvex::buildRequest(
-        *this, "keep alive begin", korvex::withoutTaskItem(), kCode,
+        *this, "keep alive begin", korvex::withoutTaskItem(), kKeepAliveCode,
         [&](korvex::RequestBuilder& request) {
             request.member(tag::timeout);
         });

@@ -4,7 +4,7 @@
 #include "link/command_table.h"
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandReset");
+constexpr quint16 kResetCode = korvex::codeOf("CommandReset");
 }  // namespace
 
-int CommandReset::prepare() { return korvex::prepareEmpty(*this, kCode); }
+int CommandReset::prepare() { return korvex::prepareEmpty(*this, kResetCode); }

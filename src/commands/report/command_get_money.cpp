@@ -8,12 +8,12 @@
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandGetMoney");
+constexpr quint16 kGetMoneyCode = korvex::codeOf("CommandGetMoney");
 }  // namespace
 
 int CommandGetMoney::prepare()
 {
-    return korvex::prepareEmpty(*this, kCode, "get money begin");
+    return korvex::prepareEmpty(*this, kGetMoneyCode, "get money begin");
 }
 
 Json CommandGetMoney::parse(const QByteArray& body)

@@ -4,10 +4,10 @@
 #include "link/command_table.h"
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandReportState");
+constexpr quint16 kReportStateCode = korvex::codeOf("CommandReportState");
 }  // namespace
 
 int CommandReportState::prepare()
 {
-    return korvex::RequestBuilder(*this, "report state begin", korvex::inputIgnored()).finish(kCode);
+    return korvex::RequestBuilder(*this, "report state begin", korvex::inputIgnored()).finish(kReportStateCode);
 }

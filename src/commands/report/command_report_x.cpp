@@ -5,7 +5,7 @@
 #include "link/command_table.h"
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandReportX");
+constexpr quint16 kReportXCode = korvex::codeOf("CommandReportX");
 constexpr const char* kBeginText = "report x begin";
 }  // namespace
 
@@ -13,6 +13,6 @@ int CommandReportX::prepare()
 {
     // An empty input is the plain report: nothing is parsed or checked.
     if (input.isEmpty())
-        return korvex::RequestBuilder(*this, kBeginText, korvex::inputIgnored()).finish(kCode);
-    return korvex::prepareOperatorRequest(*this, kBeginText, kCode, {});
+        return korvex::RequestBuilder(*this, kBeginText, korvex::inputIgnored()).finish(kReportXCode);
+    return korvex::prepareOperatorRequest(*this, kBeginText, kReportXCode, {});
 }

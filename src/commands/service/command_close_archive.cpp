@@ -5,10 +5,10 @@
 #include "link/command_table.h"
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandCloseArchive");
+constexpr quint16 kCloseArchiveCode = korvex::codeOf("CommandCloseArchive");
 }  // namespace
 
 int CommandCloseArchive::prepare()
 {
-    return korvex::prepareOperatorRequest(*this, "close archive begin", kCode, korvex::parsedInputLogged());
+    return korvex::prepareOperatorRequest(*this, "close archive begin", kCloseArchiveCode, korvex::parsedInputLogged());
 }

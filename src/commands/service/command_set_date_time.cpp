@@ -7,13 +7,13 @@
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandSetDateTime");
+constexpr quint16 kSetDateTimeCode = korvex::codeOf("CommandSetDateTime");
 }  // namespace
 
 int CommandSetDateTime::prepare()
 {
     return korvex::buildRequest(
-        *this, "set date/time begin", korvex::withoutTaskItem(korvex::parsedInputLogged()), kCode,
+        *this, "set date/time begin", korvex::withoutTaskItem(korvex::parsedInputLogged()), kSetDateTimeCode,
         [&](korvex::RequestBuilder& b) {
             b.member(tag::date_time);
         });

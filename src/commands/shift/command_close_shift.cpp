@@ -8,11 +8,11 @@
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandCloseShift");
+constexpr quint16 kCloseShiftCode = korvex::codeOf("CommandCloseShift");
 }  // namespace
 
 int CommandCloseShift::prepare()
 {
-    return korvex::prepareShiftRequest(*this, "close shift begin", kCode,
+    return korvex::prepareShiftRequest(*this, "close shift begin", kCloseShiftCode,
                                        {tag::user_name, tag::user_id});
 }

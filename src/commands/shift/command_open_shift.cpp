@@ -8,11 +8,11 @@
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandOpenShift");
+constexpr quint16 kOpenShiftCode = korvex::codeOf("CommandOpenShift");
 }  // namespace
 
 int CommandOpenShift::prepare()
 {
-    return korvex::prepareShiftRequest(*this, "open shift begin", kCode,
+    return korvex::prepareShiftRequest(*this, "open shift begin", kOpenShiftCode,
                                        {tag::user_id, tag::user_name});
 }

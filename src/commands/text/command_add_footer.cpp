@@ -4,7 +4,7 @@
 #include "link/command_table.h"
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandAddFooter");
+constexpr quint16 kAddFooterCode = korvex::codeOf("CommandAddFooter");
 }  // namespace
 
-int CommandAddFooter::prepare() { return korvex::prepareTextLineRequest(*this, "add footer begin", kCode); }
+int CommandAddFooter::prepare() { return korvex::prepareTextLineRequest(*this, "add footer begin", kAddFooterCode); }

@@ -4,7 +4,7 @@
 #include "link/command_table.h"
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandAddText");
+constexpr quint16 kAddTextCode = korvex::codeOf("CommandAddText");
 }  // namespace
 
-int CommandAddText::prepare() { return korvex::prepareTextLineRequest(*this, "add text begin", kCode); }
+int CommandAddText::prepare() { return korvex::prepareTextLineRequest(*this, "add text begin", kAddTextCode); }

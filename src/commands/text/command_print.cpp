@@ -10,12 +10,12 @@ namespace {
 }  // namespace
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandPrint");
+constexpr quint16 kPrintCode = korvex::codeOf("CommandPrint");
 }  // namespace
 
 int CommandPrint::prepare()
 {
-    return korvex::buildRequest(*this, "print begin", kCode, [&](korvex::RequestBuilder& b) {
+    return korvex::buildRequest(*this, "print begin", kPrintCode, [&](korvex::RequestBuilder& b) {
         // Unlike the text line, the text comes first and its type is optional.
         b.require(b.member(tag::text, korvex::Encoding::Cp1251), tag::text);
         b.member(tag::text_type);

@@ -7,13 +7,13 @@
 namespace tag = korvex::tag;
 
 namespace {
-constexpr quint16 kCode = korvex::codeOf("CommandPrintDoc");
+constexpr quint16 kPrintDocCode = korvex::codeOf("CommandPrintDoc");
 }  // namespace
 
 int CommandPrintDoc::prepare()
 {
     return korvex::buildRequest(
-        *this, "print document begin", korvex::parsedInputLogged(), kCode,
+        *this, "print document begin", korvex::parsedInputLogged(), kPrintDocCode,
         [&](korvex::RequestBuilder& b) {
             b.member(tag::fd_number);
         });

@@ -21,8 +21,6 @@ inline constexpr std::uint16_t kItemAttr = 1212, kPaymentMethod = 1214, kPrepay 
 inline constexpr std::uint16_t kPostpay = 1216, kOtherpay = 1217, kClientName = 1227, kClientInn = 1228;
 }  // namespace fd_tag
 
-inline constexpr std::uint64_t kKopeck = 100;  // register units per kopeck
-
 void appendDate(QByteArray& out, std::uint32_t seconds)
 {
     const std::time_t time = std::time_t(seconds);

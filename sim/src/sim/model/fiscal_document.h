@@ -20,6 +20,9 @@ inline constexpr std::uint16_t kSettlementState = 21;
 inline constexpr std::uint16_t kCorrection = 31;
 }  // namespace doc_type
 
+// Amounts are kept in 1/10000 of the currency; a document's sums are whole kopecks.
+inline constexpr std::uint64_t kKopeck = 100;  // register units per kopeck
+
 struct Position {
     std::string name;            // UTF-8
     std::uint64_t price = 0;

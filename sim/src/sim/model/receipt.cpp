@@ -4,7 +4,6 @@ namespace korvex::sim {
 namespace {
 
 inline constexpr std::uint64_t kUnit = 10000;   // 1/10000 per currency unit or piece
-inline constexpr std::uint64_t kKopeck = 100;
 
 std::uint64_t toKopecks(std::uint64_t amount) { return (amount + kKopeck / 2) / kKopeck * kKopeck; }
 
