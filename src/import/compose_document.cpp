@@ -1,4 +1,7 @@
 // The fiscal drive's document tags onto the device vocabulary, one table row per member.
+// The envelope is written as text in one pass. A Json tree is built instead while the log is on
+// (its record prints the tree), or for a document with a text that the writer would write unlike
+// the tree's dump.
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -10,6 +13,7 @@
 #include "import/document_values.h"
 #include "link/envelope.h"
 #include "tlv/byte_order.h"
+#include "tlv/json_writer.h"
 #include "tlv/tags.h"
 #include "tlv/tlv_dictionary.h"
 #include "tlv/tlv_items.h"
@@ -62,91 +66,167 @@ constexpr Rule kPositionRules[] = {
 
 constexpr quint16 kTagPosition = 1059;
 
+// The document's members that come from no row of its table.
+enum DocumentOwn : std::size_t { kDocumentType, kPositionList };
+constexpr std::array<quint16, 2> kDocumentOwnTags = {tag::fd_doc_type, tag::list};
+
+// The row of each document tag of a table, found per item by one lookup instead of a pass over
+// the rows. A table's document tags are distinct and lie within kSpan of each other.
+template <std::size_t N>
+class RowIndex {
+public:
+    static constexpr std::size_t kSpan = 256;
+
+    constexpr explicit RowIndex(const Rule (&rules)[N]) : first(rules[0].documentTag)
+    {
+        for (const Rule& rule : rules)
+            first = std::min(first, rule.documentTag);
+        for (auto& row : rows)
+            row = kNone;
+        for (std::size_t row = 0; row < N; ++row)
+            rows[rules[row].documentTag - first] = static_cast<signed char>(row);
+    }
+
+    // The row of `documentTag`, or kNone.
+    constexpr int row(quint16 documentTag) const
+    {
+        const unsigned offset = unsigned(documentTag) - first;
+        return offset < kSpan ? rows[offset] : kNone;
+    }
+
+    static constexpr int kNone = -1;
+
+private:
+    quint16 first;
+    std::array<signed char, kSpan> rows{};
+};
+
+constexpr RowIndex<std::size(kDocumentRules)> kDocumentRows(kDocumentRules);
+constexpr RowIndex<std::size(kPositionRules)> kPositionRows(kPositionRules);
+
 // The last occurrence of each rule's document tag among the items walked, as TLVParser::value
 // would give it; absent tags keep a null view.
 template <std::size_t N>
 struct Found {
     korvex::ItemView items[N];
 
-    void take(const Rule (&rules)[N], const korvex::ItemView& item)
+    void take(const RowIndex<N>& rows, const korvex::ItemView& item)
     {
-        for (std::size_t row = 0; row < N; ++row) {
-            if (rules[row].documentTag == item.tag)
-                items[row] = item;
-        }
+        if (const int row = rows.row(item.tag); row != RowIndex<N>::kNone)
+            items[row] = item;
     }
 };
 
-// Sets `value` to the member's JSON form; false when there is none (an absent tag, a short sign).
-bool convert(const korvex::ItemView& item, const Rule& rule, bool escaped, Json& value)
-{
-    if (!item.value)
-        return false;
-    namespace doc = korvex::document;
-    const std::string_view bytes(item.value, item.length);
-    switch (rule.conversion) {
-    case C::Bytes: value = std::string(bytes); break;
-    case C::Text: value = doc::textForm(bytes, escaped); break;
-    case C::U32: value = static_cast<unsigned int>(korvex::readLittleEndian(item.value, item.length, 4)); break;
-    case C::U8: value = static_cast<unsigned char>(korvex::readLittleEndian(item.value, item.length, 1)); break;
-    case C::Sign: {
-        const auto sign = doc::fiscalSign(bytes);
-        if (!sign)
-            return false;
-        value = static_cast<unsigned int>(*sign);
-        break;
-    }
-    case C::Amount: value = static_cast<unsigned long long>(doc::amount(bytes)); break;
-    case C::Quantity: value = static_cast<unsigned long long>(doc::quantity(bytes)); break;
-    case C::TaxCode: value = doc::taxId(unsigned(korvex::readLittleEndian(item.value, item.length, 4))); break;
-    case C::Base64: value = QByteArray::fromRawData(item.value, item.length).toBase64().toStdString(); break;
-    }
-    return true;
-}
+using DocumentFound = Found<std::size(kDocumentRules)>;
+using PositionFound = Found<std::size(kPositionRules)>;
 
-// A table's rows in the key order of a JSON object, each with its key from the device
-// dictionary (rows whose tag has no key are left out): an object is then built by appending
-// each member at its end, without a search.
-template <std::size_t N>
-class Members {
+// A member's value as its rule converts it. A text is a view of the item's bytes or of a
+// buffer of the Conversions, valid until its next conversion.
+struct Value {
+    enum class Kind { Absent, Bytes, Text, Unsigned, Signed };
+    Kind kind = Kind::Absent;
+    std::string_view text;  // Bytes: as the item holds them, maybe not UTF-8; Text: UTF-8
+    std::uint64_t number = 0;
+    int signedNumber = 0;
+};
+
+// The conversions of one document, with buffers that its texts reuse.
+class Conversions {
 public:
-    explicit Members(const Rule (&rules)[N]) : rules(rules)
-    {
-        for (std::size_t row = 0; row < N; ++row) {
-            const TLVDictionary::TagDef* def = korvex::deviceDictionary()->find(rules[row].deviceTag);
-            if (def && !def->name.empty())
-                order[count++] = {row, &def->name};
-        }
-        std::sort(order.begin(), order.begin() + count,
-                  [](const Keyed& a, const Keyed& b) { return *a.key < *b.key; });
-    }
+    // logTexts: texts through textForm, whose escaped form writes a log record.
+    Conversions(bool escaped, bool logTexts) : escaped(escaped), logTexts(logTexts) {}
 
-    Json object(const Found<N>& found, bool escaped) const
+    Value operator()(const korvex::ItemView& item, const Rule& rule)
     {
-        Json object = Json::object();
-        auto& members = object.get_ref<Json::object_t&>();
-        for (std::size_t i = 0; i < count; ++i) {
-            Json value;
-            if (convert(found.items[order[i].row], rules[order[i].row], escaped, value))
-                members.emplace_hint(members.end(), *order[i].key, std::move(value));
+        using K = Value::Kind;
+        if (!item.value)
+            return {};
+        namespace doc = korvex::document;
+        const std::string_view bytes(item.value, item.length);
+        switch (rule.conversion) {
+        case C::Bytes: return {K::Bytes, bytes};
+        case C::Text:
+            if (logTexts)
+                text = doc::textForm(bytes, escaped);
+            else
+                doc::textFormInto(text, bytes, escaped);
+            return {K::Text, text};
+        case C::U32: return {K::Unsigned, {}, korvex::readLittleEndian(item.value, item.length, 4)};
+        case C::U8: return {K::Unsigned, {}, korvex::readLittleEndian(item.value, item.length, 1)};
+        case C::Sign: {
+            const auto sign = doc::fiscalSign(bytes);
+            return sign ? Value{K::Unsigned, {}, *sign} : Value{};
         }
-        return object;
+        case C::Amount: return {K::Unsigned, {}, doc::amount(bytes)};
+        case C::Quantity: return {K::Unsigned, {}, doc::quantity(bytes)};
+        case C::TaxCode:
+            return {K::Signed, {}, 0, doc::taxId(unsigned(korvex::readLittleEndian(item.value, item.length, 4)))};
+        case C::Base64:
+            base64 = QByteArray::fromRawData(item.value, item.length).toBase64();
+            return {K::Text, std::string_view(base64.constData(), std::size_t(base64.size()))};
+        }
+        return {};
     }
 
 private:
-    struct Keyed {
-        std::size_t row;
+    bool escaped;
+    bool logTexts;
+    std::string text;
+    QByteArray base64;
+};
+
+// A table's rows and the caller's own members in the key order of a JSON object, each with its
+// key from the device dictionary (members whose tag has no key are left out): an object is
+// then built or written member after member, without a search.
+template <std::size_t N, std::size_t Own = 0>
+class Members {
+public:
+    explicit Members(const Rule (&rules)[N], const std::array<quint16, Own>& ownTags = {}) : rules(rules)
+    {
+        for (std::size_t index = 0; index < N + Own; ++index) {
+            const quint16 deviceTag = index < N ? rules[index].deviceTag : ownTags[index - N];
+            const TLVDictionary::TagDef* def = korvex::deviceDictionary()->find(deviceTag);
+            if (def && !def->name.empty())
+                order[count++] = {index, &def->name};
+        }
+        std::sort(order.begin(), order.begin() + count, [](const Slot& a, const Slot& b) { return *a.key < *b.key; });
+    }
+
+    // Calls row(rule, item, key) for each row, own(own member, key) for each own member, in key
+    // order while they return true; false when one returned false.
+    template <typename Row, typename OwnMember>
+    bool each(const Found<N>& found, Row&& row, OwnMember&& own) const
+    {
+        for (std::size_t i = 0; i < count; ++i) {
+            const Slot& slot = order[i];
+            const bool more = slot.index < N ? row(rules[slot.index], found.items[slot.index], *slot.key)
+                                             : own(slot.index - N, *slot.key);
+            if (!more)
+                return false;
+        }
+        return true;
+    }
+
+    template <typename Row>
+    bool each(const Found<N>& found, Row&& row) const
+    {
+        return each(found, row, [](std::size_t, const std::string&) { return true; });
+    }
+
+private:
+    struct Slot {
+        std::size_t index;      // a row, or N + an own member
         const std::string* key;  // owned by the dictionary, which lives as long as the process
     };
     const Rule (&rules)[N];
-    std::array<Keyed, N> order{};
+    std::array<Slot, N + Own> order{};
     std::size_t count = 0;
 };
 
 // Built on first use, after the dictionary; read-only afterwards.
-const Members<std::size(kDocumentRules)>& documentMembers()
+const Members<std::size(kDocumentRules), kDocumentOwnTags.size()>& documentMembers()
 {
-    static const Members<std::size(kDocumentRules)> members(kDocumentRules);
+    static const Members<std::size(kDocumentRules), kDocumentOwnTags.size()> members(kDocumentRules, kDocumentOwnTags);
     return members;
 }
 
@@ -156,57 +236,177 @@ const Members<std::size(kPositionRules)>& positionMembers()
     return members;
 }
 
-Json position(const korvex::ItemView& block, bool escaped)
+// The items of the document, read where they lie in the buffer: one pass over the document.
+struct DocumentItems {
+    unsigned short type = 0;
+    DocumentFound found;
+    std::vector<korvex::ItemView> positions;  // in document order
+};
+
+DocumentItems documentItems(const QByteArray& buffer)
 {
-    Found<std::size(kPositionRules)> found;
-    korvex::ItemWalk walk(block.value, block.length);
-    for (korvex::ItemView item; walk.next(item);)
-        found.take(kPositionRules, item);
-    return positionMembers().object(found, escaped);
+    const char* bytes = buffer.constData();
+    const std::size_t size = std::size_t(buffer.size());
+    const std::size_t length = size > 2 ? korvex::readLittleEndian(bytes + 2, size - 2, 2) : 0;
+    const std::size_t header = std::min(std::size_t(CommandImport::kHeaderSize), size);
+
+    DocumentItems document;
+    document.type = static_cast<unsigned short>(korvex::readLittleEndian(bytes, size, 2));
+    korvex::ItemWalk walk(bytes + header, std::min(length, size - header));
+    for (korvex::ItemView item; walk.next(item);) {
+        if (item.tag == kTagPosition)
+            document.positions.push_back(item);
+        else
+            document.found.take(kDocumentRows, item);
+    }
+    return document;
 }
 
-void setMember(Json& object, quint16 deviceTag, Json value)
+PositionFound positionItems(const korvex::ItemView& block)
 {
-    const TLVDictionary::TagDef* def = korvex::deviceDictionary()->find(deviceTag);
-    if (def && !def->name.empty())
-        object[def->name] = std::move(value);
+    PositionFound found;
+    korvex::ItemWalk walk(block.value, block.length);
+    for (korvex::ItemView item; walk.next(item);)
+        found.take(kPositionRows, item);
+    return found;
 }
+
+// The tree, as the log record wants it.
+
+Json json(const Value& value)
+{
+    switch (value.kind) {
+    case Value::Kind::Unsigned: return value.number;
+    case Value::Kind::Signed: return value.signedNumber;
+    default: return std::string(value.text);
+    }
+}
+
+class TreeBuilder {
+public:
+    explicit TreeBuilder(bool escaped) : convert(escaped, true) {}
+
+    Json document(const DocumentItems& items)
+    {
+        Json object = Json::object();
+        auto& members = object.get_ref<Json::object_t&>();
+        // The rows' texts first, then the positions': the escaped ones are logged in that order.
+        documentMembers().each(items.found, [&](const auto&... member) { return add(members, member...); });
+        const auto skipRow = [](const auto&...) { return true; };
+        documentMembers().each(items.found, skipRow, [&](std::size_t own, const std::string& key) {
+            members.emplace(key, own == kDocumentType ? Json(items.type) : positionList(items));
+            return true;
+        });
+        return object;
+    }
+
+private:
+    bool add(Json::object_t& members, const Rule& rule, const korvex::ItemView& item, const std::string& key)
+    {
+        const Value value = convert(item, rule);
+        if (value.kind != Value::Kind::Absent)
+            members.emplace_hint(members.end(), key, json(value));
+        return true;
+    }
+
+    Json positionList(const DocumentItems& items)
+    {
+        if (items.positions.empty())
+            return nullptr;
+        Json list = Json::array();
+        list.get_ref<Json::array_t&>().reserve(items.positions.size());
+        for (auto block = items.positions.rbegin(); block != items.positions.rend(); ++block) {  // last first
+            Json object = Json::object();
+            auto& members = object.get_ref<Json::object_t&>();
+            positionMembers().each(positionItems(*block), [&](const auto&... member) { return add(members, member...); });
+            list.push_back(std::move(object));
+        }
+        return list;
+    }
+
+    Conversions convert;
+};
+
+// The text, written in one pass.
+
+// The UTF-8 text of a sales receipt takes about twice the document's bytes, and the envelope
+// around it a few more; the stream grows for more.
+constexpr int kTextPerDocumentByte = 2;
+constexpr int kEnvelopeSize = 64;
+
+class TextWriter {
+public:
+    TextWriter(QByteArray& out, int capacity, bool escaped)
+        : stream(out, capacity), writer(stream), convert(escaped, false)
+    {
+    }
+
+    // `out` as the envelope around the document; false, with `out` unfinished, for a document
+    // with a text that the writer would write unlike compact().
+    bool envelope(const DocumentItems& items, QByteArray& out)
+    {
+        stream.append(korvex::kEnvelopeDataStart);
+        writer.StartObject();
+        const auto row = [this](const auto&... member) { return write(member...); };
+        const bool written = documentMembers().each(items.found, row, [&](std::size_t own, const std::string& name) {
+            key(name);
+            return own == kDocumentType ? writer.Uint(items.type) : positionList(items);
+        });
+        if (!written)
+            return false;
+        writer.EndObject();
+        stream.finish();
+        korvex::appendEnvelopeEnd(out, 0, 0);
+        return true;
+    }
+
+private:
+    bool write(const Rule& rule, const korvex::ItemView& item, const std::string& name)
+    {
+        const Value value = convert(item, rule);
+        switch (value.kind) {
+        case Value::Kind::Absent: return true;
+        case Value::Kind::Unsigned: return key(name) && writer.Uint64(value.number);
+        case Value::Kind::Signed: return key(name) && writer.Int(value.signedNumber);
+        case Value::Kind::Bytes:
+        case Value::Kind::Text: break;
+        }
+        return key(name) && writer.CompactString(value.text, value.kind == Value::Kind::Text);
+    }
+
+    bool key(const std::string& name) { return writer.PlainString(name); }
+
+    bool positionList(const DocumentItems& items)
+    {
+        if (items.positions.empty())
+            return writer.Null();
+        writer.StartArray();
+        for (auto block = items.positions.rbegin(); block != items.positions.rend(); ++block) {  // last first
+            writer.StartObject();
+            if (!positionMembers().each(positionItems(*block), [this](const auto&... member) { return write(member...); }))
+                return false;
+            writer.EndObject();
+        }
+        return writer.EndArray();
+    }
+
+    korvex::JsonTextStream stream;
+    korvex::JsonTextWriter writer;
+    Conversions convert;
+};
 
 }  // namespace
 
 void CommandImport::composeDocument()
 {
-    // The items are read where they lie in the buffer, in one pass over the document and one
-    // over each position.
-    const char* bytes = documentBuffer.constData();
-    const std::size_t size = std::size_t(documentBuffer.size());
-    const auto type = static_cast<unsigned short>(korvex::readLittleEndian(bytes, size, 2));
-    const std::size_t length = size > 2 ? korvex::readLittleEndian(bytes + 2, size - 2, 2) : 0;
-    const std::size_t header = std::min(std::size_t(kHeaderSize), size);
-
-    Found<std::size(kDocumentRules)> found;
-    std::vector<korvex::ItemView> positions;
-    korvex::ItemWalk walk(bytes + header, std::min(length, size - header));
-    for (korvex::ItemView item; walk.next(item);) {
-        if (item.tag == kTagPosition)
-            positions.push_back(item);
-        else
-            found.take(kDocumentRules, item);
+    const DocumentItems items = documentItems(documentBuffer);
+    if (!KORVEX_LOG_ENABLED()) {
+        TextWriter text(output, documentBuffer.size() * kTextPerDocumentByte + kEnvelopeSize, escapedText);
+        if (text.envelope(items, output))
+            return;
     }
-
-    Json document = documentMembers().object(found, escapedText);
-    setMember(document, tag::fd_doc_type, type);
-    Json list;  // stays null for a document without positions
-    if (!positions.empty()) {
-        list = Json::array();
-        list.get_ref<Json::array_t&>().reserve(positions.size());
-    }
-    for (auto block = positions.rbegin(); block != positions.rend(); ++block)  // last position first
-        list.push_back(position(*block, escapedText));
-    setMember(document, tag::list, std::move(list));
-
     Json result = korvex::envelopeObject(0, 0);
-    result["data"] = std::move(document);
+    result["data"] = TreeBuilder(escapedText).document(items);
     output = QByteArray::fromStdString(korvex::compact(result));
     KORVEX_LOG("{}", result.dump(1, ' ', false, Json::error_handler_t::replace));
 }
