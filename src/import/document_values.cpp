@@ -25,12 +25,13 @@ struct Utf8Character {
 struct Cp866Characters {
     std::array<QChar, 256> unit;
     std::array<Utf8Character, 256> utf8;
+    std::array<std::array<char, kEscapedUnitSize>, 256> escaped;
 };
 
 const Cp866Characters& cp866Characters()
 {
     static const Cp866Characters characters = [] {
-        Cp866Characters table;
+        Cp866Characters table{};  // unused bytes of a character zero: they are copied too
         const QTextCodec* codec = cp866();
         for (int byte = 0; byte < 256; ++byte) {
             const char c = char(byte);
@@ -42,6 +43,7 @@ const Cp866Characters& cp866Characters()
             Utf8Character& character = table.utf8[byte];
             character.size = static_cast<unsigned char>(utf8.size());
             std::copy(utf8.begin(), utf8.end(), character.bytes);
+            escapeUnit(table.unit[byte].unicode(), table.escaped[byte].data());
         }
         return table;
     }();
@@ -90,23 +92,42 @@ std::optional<std::uint32_t> fiscalSign(std::string_view value)
 
 std::string textForm(std::string_view cp866Bytes, bool escaped)
 {
-    const Cp866Characters& characters = cp866Characters();
     if (escaped) {
+        const Cp866Characters& characters = cp866Characters();
         QString text(int(cp866Bytes.size()), Qt::Uninitialized);
         for (std::size_t i = 0; i < cp866Bytes.size(); ++i)
             text[int(i)] = characters.unit[byteAt(cp866Bytes, i)];
         return EscapedUnicodeString(text);
     }
+    std::string utf8;
+    textFormInto(utf8, cp866Bytes, false);
+    return utf8;
+}
+
+void textFormInto(std::string& out, std::string_view cp866Bytes, bool escaped)
+{
+    const Cp866Characters& characters = cp866Characters();
+    if (escaped) {
+        out.resize(cp866Bytes.size() * kEscapedUnitSize);
+        char* next = out.data();
+        for (std::size_t i = 0; i < cp866Bytes.size(); ++i)
+            next = std::copy_n(characters.escaped[byteAt(cp866Bytes, i)].data(), kEscapedUnitSize, next);
+        return;
+    }
     std::size_t size = 0;
     for (std::size_t i = 0; i < cp866Bytes.size(); ++i)
         size += characters.utf8[byteAt(cp866Bytes, i)].size;
-    std::string utf8(size, '\0');
-    char* out = utf8.data();
+    // Each character is copied whole, all three bytes, and the next one written over what it
+    // did not use: a fixed-size copy instead of a call per character.
+    constexpr std::size_t kSpare = sizeof(Utf8Character::bytes) - 1;
+    out.resize(size + kSpare);
+    char* next = out.data();
     for (std::size_t i = 0; i < cp866Bytes.size(); ++i) {
         const Utf8Character& character = characters.utf8[byteAt(cp866Bytes, i)];
-        out = std::copy(character.bytes, character.bytes + character.size, out);
+        std::copy_n(character.bytes, sizeof character.bytes, next);
+        next += character.size;
     }
-    return utf8;
+    out.resize(size);
 }
 
 }  // namespace korvex::document

@@ -18,7 +18,10 @@ std::uint64_t quantity(std::string_view value);
 int taxId(unsigned code);
 // Bytes 2 to 5 as a big-endian number; nothing for a value shorter than 6 bytes.
 std::optional<std::uint32_t> fiscalSign(std::string_view value);
-// CP866 text as UTF-8, or as \uXXXX escapes when `escaped`.
+// CP866 text as UTF-8, or as \uXXXX escapes when `escaped` (logged by EscapedUnicodeString).
 std::string textForm(std::string_view cp866, bool escaped);
+// The same text in place of the content of `out`, whose capacity is reused, and without a log
+// record.
+void textFormInto(std::string& out, std::string_view cp866, bool escaped);
 
 }  // namespace korvex::document

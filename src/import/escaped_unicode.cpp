@@ -2,16 +2,26 @@
 
 #include "base/log.h"
 
-std::string EscapedUnicodeString(const QString& text)
+namespace korvex {
+
+void escapeUnit(ushort code, char* out)
 {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string escaped;
-    escaped.reserve(std::size_t(text.size()) * 6);
+    *out++ = '\\';
+    *out++ = 'u';
+    for (int shift = 12; shift >= 0; shift -= 4)
+        *out++ = kHex[(code >> shift) & 0xF];
+}
+
+}  // namespace korvex
+
+std::string EscapedUnicodeString(const QString& text)
+{
+    std::string escaped(std::size_t(text.size()) * korvex::kEscapedUnitSize, '\0');
+    char* out = escaped.data();
     for (const QChar unit : text) {
-        const ushort code = unit.unicode();
-        escaped += "\\u";
-        for (int shift = 12; shift >= 0; shift -= 4)
-            escaped += kHex[(code >> shift) & 0xF];
+        korvex::escapeUnit(unit.unicode(), out);
+        out += korvex::kEscapedUnitSize;
     }
     KORVEX_LOG("{}", escaped);
     return escaped;

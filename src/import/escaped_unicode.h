@@ -9,3 +9,12 @@
 #include "base/export.h"
 
 KORVEX3_EXPORT std::string EscapedUnicodeString(const QString& text);
+
+namespace korvex {
+
+inline constexpr int kEscapedUnitSize = 6;
+
+// The escape of one code unit, kEscapedUnitSize characters at `out`.
+void escapeUnit(ushort code, char* out);
+
+}  // namespace korvex

@@ -20,6 +20,13 @@ QByteArray& appendMember(QByteArray& text, quint16 tag, quint32 value)
     return text.append('"').append(name.data(), int(name.size())).append("\":").append(digits, int(end - digits));
 }
 
+// "extended":n,"response":n} closing the envelope.
+QByteArray& appendCodes(QByteArray& text, quint32 response, quint32 extended)
+{
+    appendMember(text, tag::extended, extended).append(',');
+    return appendMember(text, tag::response, response).append('}');
+}
+
 }  // namespace
 
 Json envelopeObject(quint32 response, quint32 extended, const Json* data)
@@ -40,12 +47,17 @@ QByteArray resultEnvelope(quint32 response, quint32 extended, const Json* data)
     const std::string dataText = data ? compact(*data) : std::string();
     QByteArray text;
     text.reserve(int(dataText.size()) + 64);
-    text.append(data ? "{\"data\":" : "{");
     if (data)
-        text.append(dataText.data(), int(dataText.size())).append(',');
-    appendMember(text, tag::extended, extended).append(',');
-    appendMember(text, tag::response, response).append('}');
+        text.append(kEnvelopeDataStart).append(dataText.data(), int(dataText.size())).append(',');
+    else
+        text.append('{');
+    appendCodes(text, response, extended);
     return text;
+}
+
+QByteArray& appendEnvelopeEnd(QByteArray& text, quint32 response, quint32 extended)
+{
+    return appendCodes(text.append(','), response, extended);
 }
 
 QByteArray resultEnvelope(const Packet& reply, const Json* data)

@@ -18,4 +18,9 @@ QByteArray resultEnvelope(quint32 response, quint32 extended, const Json* data =
 // The envelope of a parsed reply: its response and extended, and `data` when given.
 QByteArray resultEnvelope(const Packet& reply, const Json* data = nullptr);
 
+// The envelope in two halves around a `data` text that the caller writes in place:
+// kEnvelopeDataStart, the data, then appendEnvelopeEnd.
+inline constexpr char kEnvelopeDataStart[] = "{\"data\":";
+QByteArray& appendEnvelopeEnd(QByteArray& text, quint32 response, quint32 extended);
+
 }  // namespace korvex

@@ -3,6 +3,7 @@
 #include "import/command_import.h"
 #include "support/frames.h"
 #include "support/hex.h"
+#include "support/log_capture.h"
 
 using namespace testing_support;
 
@@ -13,18 +14,31 @@ const char* const kRogaCp866 = "90 AE A3 A0";
 const char* const kRogaUtf8 = "\xD0\xA0\xD0\xBE\xD0\xB3\xD0\xB0";
 const char* const kRogaEscaped = "\\u0420\\u043e\\u0433\\u0430";
 
-// composeDocument() needs no connection: the buffer is filled by hand.
+QByteArray composed(const QByteArray& buffer, bool escaped)
+{
+    CommandImport command("127.0.0.1", 1, QString(), escaped);
+    command.documentBuffer = buffer;
+    command.composeDocument();
+    return command.output;
+}
+
+// composeDocument() needs no connection: the buffer is filled by hand. The text is written in
+// one pass while the log is off and dumped from a tree while it is on: every case checks that
+// both give the same bytes.
 class ComposeDocument : public ::testing::Test {
 protected:
     Json compose(const QByteArray& buffer, bool escaped = false)
     {
-        CommandImport command("127.0.0.1", 1, QString(), escaped);
-        command.documentBuffer = buffer;
-        command.composeDocument();
-        envelope = Json::parse(command.output.toStdString());
+        output = composed(buffer, escaped);
+        {
+            LogCapture log;
+            EXPECT_EQ(composed(buffer, escaped), output) << "with the log on";
+        }
+        envelope = Json::parse(output.toStdString());
         return envelope["data"];
     }
 
+    QByteArray output;
     Json envelope;
 };
 
@@ -107,6 +121,34 @@ TEST_F(ComposeDocument, EscapedTextsAreAsciiEscapes)
     EXPECT_EQ(data["company_name"], std::string("\\u0041") + kRogaEscaped);
     EXPECT_EQ(data["list"][0]["name"], kRogaEscaped);
     EXPECT_EQ(data["list"][0]["price"], 100u);  // numbers are unaffected
+}
+
+// Texts as the compact dump writes them: control characters as lower-case \u00xx, bytes that
+// are not UTF-8 as U+FFFD.
+TEST_F(ComposeDocument, TextsNeedingEscapes)
+{
+    struct Case {
+        const char* what;
+        quint16 documentTag;
+        const char* value;  // hex
+        bool escaped;
+        const char* member;  // as it appears in the output
+    };
+    const Case cases[] = {
+        {"bytes as they are", 1041, "41 42", false, R"("fd_serial":"AB")"},
+        {"quote and backslash", 1041, "22 5C", false, R"("fd_serial":"\"\\")"},
+        {"control characters", 1041, "09 0A 0B 1F 7F", false, "\"fd_serial\":\"\\t\\n\\u000b\\u001f\x7F\""},
+        {"UTF-8 bytes", 1018, "D0 A0 33", false, "\"company_inn\":\"\xD0\xA0" "3\""},
+        {"bytes that are not UTF-8", 1018, "41 D0 FF C0 80", false, "\"company_inn\":\"A\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"a sequence cut by the end", 1228, "41 E2 82", false, "\"client_inn\":\"A\xEF\xBF\xBD\""},
+        {"CP866 control character", 1048, "41 1F", false, R"("company_name":"A\u001f")"},
+        {"CP866 quote", 1048, "22", false, R"("company_name":"\"")"},
+        {"escaped text", 1048, "41 22", true, R"("company_name":"\\u0041\\u0022")"},
+    };
+    for (const Case& c : cases) {
+        compose(storedDocument(1, item(c.documentTag, hex(c.value))), c.escaped);
+        EXPECT_TRUE(output.contains(c.member)) << c.what << ": " << output.toStdString();
+    }
 }
 
 TEST_F(ComposeDocument, LastOccurrenceOfARepeatedTagWins)
