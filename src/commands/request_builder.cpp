@@ -120,22 +120,17 @@ const Json& RequestBuilder::input() const
     return *tree_;
 }
 
-const Json* RequestBuilder::memberOf(const items::TagDef& def) const
-{
-    return tree_ ? items::memberOf(*tree_, def) : members_.find(def.name);
-}
-
-const Json* RequestBuilder::memberOf(quint16 tag) const
+const InputValue* RequestBuilder::memberOf(quint16 tag) const
 {
     const items::TagDef* def = items::namedTag(deviceDictionary(), tag);
-    return def ? memberOf(*def) : nullptr;
+    return def ? members_.find(def->name) : nullptr;
 }
 
 bool RequestBuilder::member(quint16 tag, Encoding encoding)
 {
     const items::TagDef* def = items::namedTag(deviceDictionary(), tag);
     items::ByteArrayItems into(payload_);
-    return def && items::writeValue(into, tag, *def, memberOf(*def), codec(encoding));
+    return def && items::writeValue(into, tag, *def, members_.find(def->name), codec(encoding));
 }
 
 bool RequestBuilder::member(const Json& object, quint16 tag, QDataStream& into, Encoding encoding)
@@ -145,8 +140,9 @@ bool RequestBuilder::member(const Json& object, quint16 tag, QDataStream& into, 
 
 std::string RequestBuilder::text(quint16 tag) const
 {
-    const Json* value = memberOf(tag);
-    return value && value->is_string() ? value->get<std::string>() : std::string();
+    const InputValue* value = memberOf(tag);
+    std::string_view text;
+    return value && textOf(*value, text) ? std::string(text) : std::string();
 }
 
 std::string RequestBuilder::encoded(quint16 tag, Encoding encoding) const
@@ -159,9 +155,9 @@ int RequestBuilder::number(quint16 tag) const { return static_cast<int>(number64
 
 unsigned long long RequestBuilder::number64(quint16 tag) const
 {
-    const Json* value = memberOf(tag);
+    const InputValue* value = memberOf(tag);
     std::uint64_t bits = 0;
-    return value && items::integerBits(*value, bits) ? bits : 0;
+    return value && integerBits(*value, bits) ? bits : 0;
 }
 
 bool RequestBuilder::writeText(quint16 tag, const std::string& text, Encoding encoding)

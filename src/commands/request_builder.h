@@ -88,12 +88,11 @@ public:
     int finish(quint16 code);
 
 private:
-    const Json* memberOf(const TLVDictionary::TagDef& def) const;
-    const Json* memberOf(quint16 tag) const;
+    const InputValue* memberOf(quint16 tag) const;
 
     Command& command_;
     bool parse_;
-    // The input's members until a command asks for the tree; then the tree holds them.
+    // The input's members; they keep serving the readers once a command has asked for the tree.
     mutable InputMembers members_;
     mutable std::optional<Json> tree_;
     Json errors_;
