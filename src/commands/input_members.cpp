@@ -87,12 +87,12 @@ public:
         InputValue value;
         value.type = Json::value_t::boolean;
         value.bits = v ? 1 : 0;
-        return place(std::move(value));
+        return place(value);
     }
     bool RawNumber(const char* text, rapidjson::SizeType size, bool)
     {
         InputValue value;
-        return classifyNumber(text, size, value) && place(std::move(value));
+        return classifyNumber(text, size, value) && place(value);
     }
     bool String(const char* text, rapidjson::SizeType size, bool)
     {
@@ -101,7 +101,7 @@ public:
         InputValue value;
         value.type = Json::value_t::string;
         value.text = std::string_view(text, size);
-        return place(std::move(value));
+        return place(value);
     }
     bool StartObject() { return open(Json::value_t::object); }
     bool Key(const char* text, rapidjson::SizeType size, bool)
@@ -121,10 +121,10 @@ public:
 
 private:
     // A value of a top-level member stays as it is; deeper ones become JSON values.
-    bool place(InputValue value)
+    bool place(const InputValue& value)
     {
         if (depth_ == 1 && open_.empty())
-            *target_ = std::move(value);
+            *target_ = value;
         else
             put(value.toJson());
         return true;
@@ -140,8 +140,8 @@ private:
         }
         if (open_.empty()) {  // an object or array as a top-level member
             target_->type = value.type();
-            target_->tree = std::move(value);
-            return &target_->tree;
+            target_->bits = into_.trees_.size();
+            return &into_.trees_.emplace_back(std::move(value));
         }
         if (open_.back()->is_array()) {
             open_.back()->push_back(std::move(value));
@@ -182,8 +182,6 @@ Json InputValue::toJson() const
     case Json::value_t::number_unsigned: return Json(bits);
     case Json::value_t::number_float: return Json(number);
     case Json::value_t::string: return Json(std::string(text));
-    case Json::value_t::object:
-    case Json::value_t::array: return tree;
     default: return Json();
     }
 }
@@ -229,6 +227,7 @@ bool InputMembers::read()
         return true;
     shape_ = Shape::Unparsable;
     members_.clear();
+    trees_.clear();
     other_ = Json();
     return false;
 }
@@ -279,8 +278,10 @@ Json InputMembers::takeTree()
             return other_;
         Json tree = Json::object();
         // In text order, so that a repeated key ends with its last value.
-        for (auto& [key, value] : members_)
-            tree[std::string(key)] = value.tree.is_null() ? value.toJson() : std::move(value.tree);
+        for (const auto& [key, value] : members_) {
+            const bool nested = value.type == Json::value_t::object || value.type == Json::value_t::array;
+            tree[std::string(key)] = nested ? std::move(trees_[value.bits]) : value.toJson();
+        }
         return tree;
     }
     default:

@@ -20,14 +20,16 @@ namespace korvex {
 // Input nested deeper than this counts as text that does not parse.
 inline constexpr int kMaxInputDepth = 64;
 
-// A top-level member's value: a scalar in place, an object or array as a JSON value.
+// A top-level member's value: a scalar in place; of an object or array only its type (the
+// readers take neither), the value itself waits in the list of trees for takeTree().
 struct InputValue {
     Json::value_t type = Json::value_t::null;
-    std::uint64_t bits = 0;  // boolean (0 or 1), number_integer (two's complement), number_unsigned
+    std::uint64_t bits = 0;  // boolean (0 or 1), number_integer (two's complement), number_unsigned;
+                             // for an object or array its place in the list of trees
     double number = 0;       // number_float
     std::string_view text;   // string
-    Json tree;               // object or array, until the whole input is gathered into a tree
 
+    // The scalar as a JSON value; null for an object or array.
     Json toJson() const;
 };
 
@@ -67,6 +69,7 @@ private:
     Shape shape_ = Shape::Unparsable;
     std::vector<char> text_;  // the input, its strings decoded in place (moves keep the bytes where they are)
     std::vector<std::pair<std::string_view, InputValue>> members_;
+    std::vector<Json> trees_;  // the objects and arrays among the members, in text order
     Json other_;  // the input when it is not an object, or the whole tree when read as one
     bool fromTree_ = false;
 };

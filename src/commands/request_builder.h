@@ -98,6 +98,7 @@ private:
     Json errors_;
     QByteArray payload_;
     std::unique_ptr<QDataStream> stream_;  // made by the first stream()
+    const TLVDictionary* dictionary_;      // the device dictionary, looked up once
     JsonParser parser_;
     const QTextCodec* cp1251_;
     int abandoned_ = korvex3::kOk;
