@@ -207,9 +207,12 @@ InputMembers::InputMembers(const QByteArray& text)
         return;
     // The JSON library skips one byte order mark at the very start.
     const int bom = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    text_.reserve(std::size_t(text.size() - bom + 1));
+    // The reader checks all continuation bytes of a UTF-8 sequence before it gives up on
+    // one, so a text that ends inside a sequence is read up to three bytes past its end.
+    constexpr std::size_t kEndPadding = 4;
+    text_.reserve(std::size_t(text.size() - bom) + kEndPadding);
     text_.assign(text.constData() + bom, text.constData() + text.size());
-    text_.push_back('\0');
+    text_.resize(text_.size() + kEndPadding, '\0');
     // An item with every field has about two dozen members.
     members_.reserve(32);
     // The reader refuses a few texts that the JSON library takes (numbers near the double
