@@ -76,6 +76,7 @@ const RequestCase kCases[] = {
     {"LoneLowSurrogateEscape", probe, 1, "{" + kGiven + R"(,"x":"\udc00"})", -8, kBothMissing},
     {"ReversedSurrogateEscapes", probe, 1, "{" + kGiven + R"(,"x":"\udfff\ud800"})", -8, kBothMissing},
     {"LoneHighSurrogateEscape", probe, 1, "{" + kGiven + R"(,"x":"\ud800x"})", -8, kBothMissing},
+    {"TextEndsInsideAUtf8Sequence", probe, 1, "{\"x\":\"\xF4", -8, kBothMissing},
     {"EncodedSurrogateInUtf8", probe, 1, "{" + kGiven + ",\"x\":\"\xED\xA0\x80\"}", -8, kBothMissing},
     {"FloatBeyondTheDoubleRange", probe, 1, "{" + kGiven + R"(,"x":-1e400})", -8, kBothMissing},
     {"ByteOrderMarkNotFirst", probe, 1, " \xEF\xBB\xBF{" + kGiven + "}", -8, kBothMissing},
