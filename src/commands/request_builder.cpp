@@ -95,7 +95,8 @@ Json parseInput(const QByteArray& text)
 RequestBuilder::RequestBuilder(Command& command, const char* beginText, Options options)
     : command_(command),
       parse_(options.parse),
-      parser_(deviceDictionary()),
+      dictionary_(deviceDictionary()),
+      parser_(dictionary_),
       cp1251_(korvex::cp1251())
 {
     command_.Command::prepare();
@@ -120,22 +121,17 @@ const Json& RequestBuilder::input() const
     return *tree_;
 }
 
-const Json* RequestBuilder::memberOf(const items::TagDef& def) const
+const InputValue* RequestBuilder::memberOf(quint16 tag) const
 {
-    return tree_ ? items::memberOf(*tree_, def) : members_.find(def.name);
-}
-
-const Json* RequestBuilder::memberOf(quint16 tag) const
-{
-    const items::TagDef* def = items::namedTag(deviceDictionary(), tag);
-    return def ? memberOf(*def) : nullptr;
+    const items::TagDef* def = items::namedTag(dictionary_, tag);
+    return def ? members_.find(def->name) : nullptr;
 }
 
 bool RequestBuilder::member(quint16 tag, Encoding encoding)
 {
-    const items::TagDef* def = items::namedTag(deviceDictionary(), tag);
+    const items::TagDef* def = items::namedTag(dictionary_, tag);
     items::ByteArrayItems into(payload_);
-    return def && items::writeValue(into, tag, *def, memberOf(*def), codec(encoding));
+    return def && items::writeValue(into, tag, *def, members_.find(def->name), codec(encoding));
 }
 
 bool RequestBuilder::member(const Json& object, quint16 tag, QDataStream& into, Encoding encoding)
@@ -145,8 +141,9 @@ bool RequestBuilder::member(const Json& object, quint16 tag, QDataStream& into, 
 
 std::string RequestBuilder::text(quint16 tag) const
 {
-    const Json* value = memberOf(tag);
-    return value && value->is_string() ? value->get<std::string>() : std::string();
+    const InputValue* value = memberOf(tag);
+    std::string_view text;
+    return value && textOf(*value, text) ? std::string(text) : std::string();
 }
 
 std::string RequestBuilder::encoded(quint16 tag, Encoding encoding) const
@@ -159,19 +156,19 @@ int RequestBuilder::number(quint16 tag) const { return static_cast<int>(number64
 
 unsigned long long RequestBuilder::number64(quint16 tag) const
 {
-    const Json* value = memberOf(tag);
+    const InputValue* value = memberOf(tag);
     std::uint64_t bits = 0;
-    return value && items::integerBits(*value, bits) ? bits : 0;
+    return value && integerBits(*value, bits) ? bits : 0;
 }
 
 bool RequestBuilder::writeText(quint16 tag, const std::string& text, Encoding encoding)
 {
-    return items::writeTextItem(items::ByteArrayItems(payload_), deviceDictionary(), text, tag, codec(encoding));
+    return items::writeTextItem(items::ByteArrayItems(payload_), dictionary_, text, tag, codec(encoding));
 }
 
 bool RequestBuilder::writeBytes(quint16 tag, const QByteArray& bytes)
 {
-    return items::writeBytesItem(items::ByteArrayItems(payload_), deviceDictionary(), bytes, tag);
+    return items::writeBytesItem(items::ByteArrayItems(payload_), dictionary_, bytes, tag);
 }
 
 bool RequestBuilder::writeNumber(quint16 tag, int value)
@@ -181,7 +178,7 @@ bool RequestBuilder::writeNumber(quint16 tag, int value)
 
 bool RequestBuilder::writeNumber64(quint16 tag, unsigned long long value)
 {
-    return items::writeNumberItem(items::ByteArrayItems(payload_), deviceDictionary(), value, tag);
+    return items::writeNumberItem(items::ByteArrayItems(payload_), dictionary_, value, tag);
 }
 
 bool RequestBuilder::base64(quint16 tag)
@@ -189,7 +186,7 @@ bool RequestBuilder::base64(quint16 tag)
     return writeBytes(tag, QByteArray::fromBase64(QByteArray::fromStdString(text(tag))));
 }
 
-void RequestBuilder::reject(quint16 tag) { reject(Json(deviceDictionary()->name(tag))); }
+void RequestBuilder::reject(quint16 tag) { reject(Json(dictionary_->name(tag))); }
 
 void RequestBuilder::reject(const Json& entry) { errors_.push_back(entry); }
 

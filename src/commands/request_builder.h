@@ -88,17 +88,17 @@ public:
     int finish(quint16 code);
 
 private:
-    const Json* memberOf(const TLVDictionary::TagDef& def) const;
-    const Json* memberOf(quint16 tag) const;
+    const InputValue* memberOf(quint16 tag) const;
 
     Command& command_;
     bool parse_;
-    // The input's members until a command asks for the tree; then the tree holds them.
+    // The input's members; they keep serving the readers once a command has asked for the tree.
     mutable InputMembers members_;
     mutable std::optional<Json> tree_;
     Json errors_;
     QByteArray payload_;
     std::unique_ptr<QDataStream> stream_;  // made by the first stream()
+    const TLVDictionary* dictionary_;      // the device dictionary, looked up once
     JsonParser parser_;
     const QTextCodec* cp1251_;
     int abandoned_ = korvex3::kOk;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include <QByteArray>
 
@@ -26,6 +27,17 @@ inline constexpr int kMaxItemLength = std::numeric_limits<quint16>::max();
 // integers wrap (two's complement), floats are truncated toward zero, booleans are 1 or 0.
 // A float outside [-2^63, 2^64), NaN included, has no such bits and is not usable.
 bool integerBits(const Json& value, std::uint64_t& bits);
+// The float part of that rule.
+bool floatBits(double value, std::uint64_t& bits);
+
+// The text of a JSON string; false for any other value.
+inline bool textOf(const Json& value, std::string_view& text)
+{
+    if (!value.is_string())
+        return false;
+    text = value.get_ref<const std::string&>();
+    return true;
+}
 
 // The tag's row when the tag has a name; unnamed tags are unknown.
 inline const TagDef* namedTag(const TLVDictionary* dictionary, quint16 tag)
@@ -84,7 +96,7 @@ bool writeBytes(Items& items, quint16 tag, const char* data, int size)
 }
 
 template <class Items>
-bool writeText(Items& items, quint16 tag, const std::string& text, const QTextCodec* codec)
+bool writeText(Items& items, quint16 tag, std::string_view text, const QTextCodec* codec)
 {
     const int size = int(text.size());
     if (encodesAsIs(text.data(), size, codec))
@@ -95,13 +107,15 @@ bool writeText(Items& items, quint16 tag, const std::string& text, const QTextCo
 
 // The member writer once the member is found: `value` is what the object holds under the
 // key of `def` (null when absent). A string for type 0, a number or boolean for 1/2/4/8.
-template <class Items>
-bool writeValue(Items& items, quint16 tag, const TagDef& def, const Json* value, const QTextCodec* codec)
+// `Value` is a Json or any type with textOf() and integerBits() overloads of its own.
+template <class Items, class Value>
+bool writeValue(Items& items, quint16 tag, const TagDef& def, const Value* value, const QTextCodec* codec)
 {
     if (!value)
         return false;
-    if (value->is_string())
-        return def.type == tlv_type::kBytes && writeText(items, tag, value->get_ref<const std::string&>(), codec);
+    std::string_view text;
+    if (textOf(*value, text))
+        return def.type == tlv_type::kBytes && writeText(items, tag, text, codec);
     std::uint64_t bits = 0;
     if (!tlv_type::isNumeric(def.type) || !integerBits(*value, bits))
         return false;
