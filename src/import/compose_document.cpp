@@ -79,13 +79,13 @@ constexpr int kEnvelopeSize = 64;
 class TextWriter {
 public:
     TextWriter(QByteArray& out, int capacity, bool escaped)
-        : stream(out, capacity), writer(stream), convert(escaped, false)
+        : out(out), stream(out, capacity), writer(stream), convert(escaped, false)
     {
     }
 
     // `out` as the envelope around the document; false, with `out` unfinished, for a document
     // with a text that the writer would write unlike compact().
-    bool envelope(const DocumentItems& items, QByteArray& out)
+    bool envelope(const DocumentItems& items)
     {
         stream.append(korvex::kEnvelopeDataStart);
         writer.StartObject();
@@ -132,6 +132,7 @@ private:
         return writer.EndArray();
     }
 
+    QByteArray& out;
     korvex::JsonTextStream stream;
     korvex::JsonTextWriter writer;
     Conversions convert;
@@ -144,7 +145,7 @@ void CommandImport::composeDocument()
     const DocumentItems items = documentItems(documentBuffer);
     if (!KORVEX_LOG_ENABLED()) {
         TextWriter text(output, documentBuffer.size() * kTextPerDocumentByte + kEnvelopeSize, escapedText);
-        if (text.envelope(items, output))
+        if (text.envelope(items))
             return;
     }
     Json result = korvex::envelopeObject(0, 0);
