@@ -1,6 +1,32 @@
 #include "tlv/tlv_dictionary.h"
 
+#include <array>
+#include <atomic>
 #include <mutex>
+
+namespace {
+
+// The factory's dictionaries answer find() from a table by tag: every request and reply looks
+// up each tag it touches, and a walk down the map cost more than the rest of a small reply.
+// Every tag of their tables is below this; a larger one is looked up in the map.
+constexpr quint16 kIndexedTags = 256;
+
+struct TagIndex {
+    // Set once its rows are in place; a dictionary built by a caller is never one of these.
+    std::atomic<const TLVDictionary*> dictionary{nullptr};
+    std::array<const TLVDictionary::TagDef*, kIndexedTags> rows{};
+};
+
+std::array<TagIndex, 3> tagIndexes;
+
+void buildIndex(TagIndex& index, const TLVDictionary* dictionary)
+{
+    for (quint16 tag = 0; tag < kIndexedTags; ++tag)
+        index.rows[tag] = dictionary->find(tag);
+    index.dictionary.store(dictionary, std::memory_order_release);
+}
+
+}  // namespace
 
 TLVDictionary::TLVDictionary(const TLVJsonMapping* table)
 {
@@ -12,12 +38,24 @@ TLVDictionary::TLVDictionary(const TLVJsonMapping* table)
 
 TLVDictionary::~TLVDictionary() = default;
 
-std::string TLVDictionary::name(quint16 tag) const { return tags.value(tag).name; }
+std::string TLVDictionary::name(quint16 tag) const
+{
+    const TagDef* def = find(tag);
+    return def ? def->name : std::string();
+}
 
-TLVDictionary::TagDef TLVDictionary::definition(quint16 tag) const { return tags.value(tag); }
+TLVDictionary::TagDef TLVDictionary::definition(quint16 tag) const
+{
+    const TagDef* def = find(tag);
+    return def ? *def : TagDef();
+}
 
 const TLVDictionary::TagDef* TLVDictionary::find(quint16 tag) const
 {
+    if (tag < kIndexedTags)
+        for (const TagIndex& index : tagIndexes)
+            if (index.dictionary.load(std::memory_order_acquire) == this)
+                return index.rows[tag];
     const auto row = tags.constFind(tag);
     return row == tags.constEnd() ? nullptr : &*row;
 }
@@ -32,6 +70,9 @@ TLVDictionarySet* TLVDictionaryFactory::instance()
         auto* net = new TLVDictionary(NetServerMap);
         auto* receipt = new TLVDictionary(ReceiptMap);
         auto* cloud = new TLVDictionary(CloudMap);
+        buildIndex(tagIndexes[0], net);
+        buildIndex(tagIndexes[1], receipt);
+        buildIndex(tagIndexes[2], cloud);
         _instance = TLVDictionarySet{net, receipt, cloud};
     });
     return &_instance;

@@ -185,6 +185,7 @@ TEST(TLVDictionary, BuildsFromACallersTable)
         {"null name defines the tag with an empty key", {{5, 4, nullptr}, {0, 0, nullptr}}, 5, "", 4},
         {"first row 0 ends the table at once", {{0, 0, nullptr}, {5, 2, "hidden"}, {0, 0, nullptr}}, 5, "", 0},
         {"rows after the terminator are not read", {{1, 2, "one"}, {0, 0, nullptr}, {5, 2, "hidden"}}, 5, "", 0},
+        {"a tag above the shipped tables' range", {{1, 2, "one"}, {300, 4, "big"}, {0, 0, nullptr}}, 300, "big", 4},
     };
     for (const OwnTableCase& c : cases) {
         const TLVDictionary dictionary(c.rows.data());
