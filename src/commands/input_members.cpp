@@ -79,7 +79,8 @@ bool holdsSurrogate(const char* text, std::size_t size)
 // being built, as the JSON library's own tree builder would.
 class InputHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, InputHandler> {
 public:
-    explicit InputHandler(InputMembers& into) : into_(into) {}
+    // `escaped`: the text has a backslash, so a string may hold what an escape made.
+    InputHandler(InputMembers& into, bool escaped) : into_(into), escaped_(escaped) {}
 
     bool Null() { return place(InputValue{}); }
     bool Bool(bool v)
@@ -96,7 +97,7 @@ public:
     }
     bool String(const char* text, rapidjson::SizeType size, bool)
     {
-        if (holdsSurrogate(text, size))
+        if (escaped_ && holdsSurrogate(text, size))
             return false;
         InputValue value;
         value.type = Json::value_t::string;
@@ -106,7 +107,7 @@ public:
     bool StartObject() { return open(Json::value_t::object); }
     bool Key(const char* text, rapidjson::SizeType size, bool)
     {
-        if (holdsSurrogate(text, size))
+        if (escaped_ && holdsSurrogate(text, size))
             return false;
         const std::string_view key(text, size);
         if (open_.empty())
@@ -168,6 +169,7 @@ private:
     }
 
     InputMembers& into_;
+    const bool escaped_;
     std::vector<Json*> open_;        // objects and arrays being filled, innermost last
     InputValue* target_ = nullptr;   // the top-level member named by the last key
     Json* nestedTarget_ = nullptr;   // the member of an inner object named by the last key
@@ -217,13 +219,13 @@ InputMembers::InputMembers(const QByteArray& text)
     members_.reserve(32);
     // The reader refuses a few texts that the JSON library takes (numbers near the double
     // range's end): whatever it refuses, that library reads again and has the last word.
-    if (!read())
+    if (!read(std::memchr(text_.data(), '\\', text_.size()) != nullptr))
         readTree(text);
 }
 
-bool InputMembers::read()
+bool InputMembers::read(bool escaped)
 {
-    InputHandler handler(*this);
+    InputHandler handler(*this, escaped);
     rapidjson::InsituStringStream stream(text_.data());
     rapidjson::Reader reader;
     if (reader.Parse<kReadFlags>(stream, handler))
@@ -264,10 +266,13 @@ void InputMembers::readTree(const QByteArray& text)
 
 const InputValue* InputMembers::find(std::string_view key) const
 {
-    // From the back: the last of repeated keys counts.
-    for (auto member = members_.rbegin(); member != members_.rend(); ++member)
-        if (member->first == key)
+    // From the back: the last of repeated keys counts. Length and first byte come first: most
+    // keys differ there, and the comparison of the rest is a call.
+    for (auto member = members_.rbegin(); member != members_.rend(); ++member) {
+        const std::string_view name = member->first;
+        if (name.size() == key.size() && (key.empty() || name[0] == key[0]) && name == key)
             return &member->second;
+    }
     return nullptr;
 }
 

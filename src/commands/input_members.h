@@ -63,7 +63,8 @@ public:
 
 private:
     friend class InputHandler;
-    bool read();
+    // `escaped`: the text holds a backslash.
+    bool read(bool escaped);
     void readTree(const QByteArray& text);
 
     Shape shape_ = Shape::Unparsable;
