@@ -2,7 +2,7 @@
 // Reply payloads into JSON by a list of (tag, code page) pairs, the shape every command's
 // parse() shares. Absent tags are skipped; the result is null when none is present.
 
-#include <initializer_list>
+#include <cstddef>
 
 #include <QByteArray>
 
@@ -17,7 +17,21 @@ struct ReplyField {
     Encoding text = Encoding::AsGiven;
 };
 
-using ReplyFields = std::initializer_list<ReplyField>;
+// A command's array of fields, read where it lies.
+class ReplyFields {
+public:
+    template <std::size_t N>
+    constexpr ReplyFields(const ReplyField (&rows)[N]) : begin_(rows), end_(rows + N)
+    {
+    }
+
+    const ReplyField* begin() const { return begin_; }
+    const ReplyField* end() const { return end_; }
+
+private:
+    const ReplyField* begin_;
+    const ReplyField* end_;
+};
 
 // Converts the listed tags of an already parsed payload into `object`, in list order.
 void convertFields(const TLVParser& items, ReplyFields fields, Json& object);

@@ -1,9 +1,8 @@
 #include "tlv/tlv_parser.h"
 
-#include <QTextCodec>
-
 #include "base/log.h"
 #include "tlv/byte_order.h"
+#include "tlv/item_member.h"
 #include "tlv/tlv_items.h"
 
 TLVParser::TLVParser(const TLVDictionary* dictionary) : dictionary(dictionary) {}
@@ -76,16 +75,13 @@ bool TLVParser::toJson(Json& object, quint16 tag, const QTextCodec* codec) const
         object = Json::object();
     else if (!object.is_object())
         return false;
-    const char* bytes = data.constData() + item->offset;
-    if (def->type == tlv_type::kBytes) {
-        object[def->name] = codec ? codec->toUnicode(bytes, item->length).toUtf8().toStdString()
-                                  : std::string(bytes, item->length);
-        return true;
+    korvex::ItemMember member = korvex::itemMember(def->type, data.constData() + item->offset, item->length, codec);
+    switch (member.kind) {
+    case korvex::ItemMember::Kind::Text: object[def->name] = std::move(member.text); return true;
+    case korvex::ItemMember::Kind::Number: object[def->name] = member.number; return true;
+    case korvex::ItemMember::Kind::None: break;
     }
-    if (!tlv_type::isNumeric(def->type))
-        return false;
-    object[def->name] = korvex::readLittleEndian(bytes, item->length, def->type);
-    return true;
+    return false;
 }
 
 template <typename T>

@@ -13,6 +13,9 @@ using korvex::Encoding;
 
 namespace {
 constexpr quint16 kReadGoodsCode = korvex::codeOf("CommandReadGoods");
+constexpr korvex::ReplyField kReadFields[] = {{tag::goods_id}, {tag::name, Encoding::Cp1251},
+    {tag::intcode, Encoding::Cp1251}, {tag::barcode}, {tag::unit, Encoding::Cp1251}, {tag::price}, {tag::excise},
+    {tag::item_attr}, {tag::item_attr_ext}, {tag::dept_id}, {tag::response}};
 }  // namespace
 
 int CommandReadGoods::prepare()
@@ -22,8 +25,5 @@ int CommandReadGoods::prepare()
 
 Json CommandReadGoods::parse(const QByteArray& body)
 {
-    return korvex::convertRecords(body, tag::item,
-                                  {{tag::goods_id}, {tag::name, Encoding::Cp1251}, {tag::intcode, Encoding::Cp1251}, {tag::barcode},
-                                   {tag::unit, Encoding::Cp1251}, {tag::price}, {tag::excise}, {tag::item_attr}, {tag::item_attr_ext},
-                                   {tag::dept_id}, {tag::response}});
+    return korvex::convertRecords(body, tag::item, kReadFields);
 }

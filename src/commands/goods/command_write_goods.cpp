@@ -88,6 +88,7 @@ void writeRecord(RequestBuilder& request, const Json& record, QDataStream& into)
 
 namespace {
 constexpr quint16 kWriteGoodsCode = korvex::codeOf("CommandWriteGoods");
+constexpr korvex::ReplyField kWrittenFields[] = {{tag::goods_id}, {tag::response}};
 }  // namespace
 
 int CommandWriteGoods::prepare()
@@ -115,5 +116,5 @@ int CommandWriteGoods::prepare()
 
 Json CommandWriteGoods::parse(const QByteArray& body)
 {
-    return korvex::convertRecords(body, tag::item, {{tag::goods_id}, {tag::response}});
+    return korvex::convertRecords(body, tag::item, kWrittenFields);
 }
