@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include <QByteArray>
-
 #include "import/document_layout.h"
 
 namespace korvex::document {
@@ -19,6 +17,7 @@ struct Value {
     std::string_view text;  // Bytes: as the item holds them, maybe not UTF-8; Text: UTF-8
     std::uint64_t number = 0;
     int signedNumber = 0;
+    bool plain = false;  // Text: holds nothing that a JSON string escapes
 };
 
 // The conversions of one document, with buffers that its texts reuse.
@@ -33,7 +32,7 @@ private:
     bool escaped;
     bool logTexts;
     std::string text;
-    QByteArray base64;
+    std::string base64;
 };
 
 }  // namespace korvex::document
