@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "import/document_layout.h"
+#include "import/document_values.h"
+#include "tlv/byte_order.h"
 
 namespace korvex::document {
 
@@ -26,9 +28,34 @@ public:
     // logTexts: texts through textForm, whose escaped form writes a log record.
     Conversions(bool escaped, bool logTexts) : escaped(escaped), logTexts(logTexts) {}
 
-    Value operator()(const ItemView& item, const Rule& rule);
+    // Inline: it runs for each member of each position, and the numbers take a few operations.
+    Value operator()(const ItemView& item, const Rule& rule)
+    {
+        using K = Value::Kind;
+        if (!item.value)
+            return {};
+        const std::string_view bytes(item.value, item.length);
+        switch (rule.conversion) {
+        case C::Bytes: return {K::Bytes, bytes};
+        case C::Text: return textOf(bytes);
+        case C::U32: return {K::Unsigned, {}, readLittleEndian(item.value, item.length, 4)};
+        case C::U8: return {K::Unsigned, {}, readLittleEndian(item.value, item.length, 1)};
+        case C::Sign: {
+            const auto sign = fiscalSign(bytes);
+            return sign ? Value{K::Unsigned, {}, *sign} : Value{};
+        }
+        case C::Amount: return {K::Unsigned, {}, amount(bytes)};
+        case C::Quantity: return {K::Unsigned, {}, quantity(bytes)};
+        case C::TaxCode: return {K::Signed, {}, 0, taxId(unsigned(readLittleEndian(item.value, item.length, 4)))};
+        case C::Base64: return base64Of(bytes);
+        }
+        return {};
+    }
 
 private:
+    Value textOf(std::string_view bytes);
+    Value base64Of(std::string_view bytes);
+
     bool escaped;
     bool logTexts;
     std::string text;
