@@ -120,7 +120,9 @@ private:
 
     bool key(const std::string& name) { return writer.PlainString(name); }
 
-    bool positionList(const DocumentItems& items)
+    // Every call below is inlined into the loop over the positions, where a sales receipt spends
+    // its time: the writer's calls there are more than the compiler inlines of its own accord.
+    [[gnu::flatten]] bool positionList(const DocumentItems& items)
     {
         if (items.positions.empty())
             return writer.Null();
