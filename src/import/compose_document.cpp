@@ -71,9 +71,9 @@ private:
 
 // The text, written in one pass.
 
-// The UTF-8 text of a sales receipt takes about twice the document's bytes, and the envelope
-// around it a few more; the stream grows for more.
-constexpr int kTextPerDocumentByte = 2;
+// The UTF-8 text of a sales receipt takes a little more than twice the document's bytes, and
+// the envelope around it a few more: room for three, as each growth copies all written so far.
+constexpr int kTextPerDocumentByte = 3;
 constexpr int kEnvelopeSize = 64;
 
 class TextWriter {
@@ -113,12 +113,16 @@ private:
         case Value::Kind::Bytes:
         case Value::Kind::Text: break;
         }
+        if (value.plain)
+            return key(name) && writer.PlainString(value.text);
         return key(name) && writer.CompactString(value.text, value.kind == Value::Kind::Text);
     }
 
     bool key(const std::string& name) { return writer.PlainString(name); }
 
-    bool positionList(const DocumentItems& items)
+    // Every call below is inlined into the loop over the positions, where a sales receipt spends
+    // its time: the writer's calls there are more than the compiler inlines of its own accord.
+    [[gnu::flatten]] bool positionList(const DocumentItems& items)
     {
         if (items.positions.empty())
             return writer.Null();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include <QTextCodec>
 
@@ -20,6 +21,7 @@ constexpr std::size_t kSignOffset = 2, kSignSize = 4;
 struct Utf8Character {
     char bytes[3];  // a character of the basic plane takes at most 3
     unsigned char size;
+    bool plain;  // neither a control character nor a quote or backslash
 };
 
 struct Cp866Characters {
@@ -43,6 +45,8 @@ const Cp866Characters& cp866Characters()
             Utf8Character& character = table.utf8[byte];
             character.size = static_cast<unsigned char>(utf8.size());
             std::copy(utf8.begin(), utf8.end(), character.bytes);
+            const ushort code = table.unit[byte].unicode();
+            character.plain = code >= 0x20 && code != '"' && code != '\\';
             escapeUnit(table.unit[byte].unicode(), table.escaped[byte].data());
         }
         return table;
@@ -99,35 +103,33 @@ std::string textForm(std::string_view cp866Bytes, bool escaped)
             text[int(i)] = characters.unit[byteAt(cp866Bytes, i)];
         return EscapedUnicodeString(text);
     }
-    std::string utf8;
-    textFormInto(utf8, cp866Bytes, false);
-    return utf8;
+    std::string buffer;
+    return std::string(textFormIn(buffer, cp866Bytes, false).text);
 }
 
-void textFormInto(std::string& out, std::string_view cp866Bytes, bool escaped)
+TextForm textFormIn(std::string& buffer, std::string_view cp866Bytes, bool escaped)
 {
     const Cp866Characters& characters = cp866Characters();
+    const std::size_t most = cp866Bytes.size() * (escaped ? kEscapedUnitSize : sizeof(Utf8Character::bytes));
+    if (buffer.size() < most)
+        buffer.resize(most);
+    char* const start = buffer.data();
+    char* next = start;
     if (escaped) {
-        out.resize(cp866Bytes.size() * kEscapedUnitSize);
-        char* next = out.data();
-        for (std::size_t i = 0; i < cp866Bytes.size(); ++i)
-            next = std::copy_n(characters.escaped[byteAt(cp866Bytes, i)].data(), kEscapedUnitSize, next);
-        return;
+        for (std::size_t i = 0; i < cp866Bytes.size(); ++i, next += kEscapedUnitSize)
+            std::memcpy(next, characters.escaped[byteAt(cp866Bytes, i)].data(), kEscapedUnitSize);
+        return {std::string_view(start, std::size_t(next - start)), cp866Bytes.empty()};
     }
-    std::size_t size = 0;
-    for (std::size_t i = 0; i < cp866Bytes.size(); ++i)
-        size += characters.utf8[byteAt(cp866Bytes, i)].size;
     // Each character is copied whole, all three bytes, and the next one written over what it
     // did not use: a fixed-size copy instead of a call per character.
-    constexpr std::size_t kSpare = sizeof(Utf8Character::bytes) - 1;
-    out.resize(size + kSpare);
-    char* next = out.data();
+    bool plain = true;
     for (std::size_t i = 0; i < cp866Bytes.size(); ++i) {
         const Utf8Character& character = characters.utf8[byteAt(cp866Bytes, i)];
-        std::copy_n(character.bytes, sizeof character.bytes, next);
+        std::memcpy(next, character.bytes, sizeof character.bytes);
         next += character.size;
+        plain &= character.plain;
     }
-    out.resize(size);
+    return {std::string_view(start, std::size_t(next - start)), plain};
 }
 
 }  // namespace korvex::document

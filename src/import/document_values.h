@@ -20,8 +20,12 @@ int taxId(unsigned code);
 std::optional<std::uint32_t> fiscalSign(std::string_view value);
 // CP866 text as UTF-8, or as \uXXXX escapes when `escaped` (logged by EscapedUnicodeString).
 std::string textForm(std::string_view cp866, bool escaped);
-// The same text in place of the content of `out`, whose capacity is reused, and without a log
-// record.
-void textFormInto(std::string& out, std::string_view cp866, bool escaped);
+struct TextForm {
+    std::string_view text;
+    bool plain;  // the text holds no control character, quote or backslash: nothing JSON escapes
+};
+// The same text in `buffer`, which grows as it needs and is kept for the next text, and without
+// a log record; the view is valid until the buffer's next use.
+TextForm textFormIn(std::string& buffer, std::string_view cp866, bool escaped);
 
 }  // namespace korvex::document

@@ -71,12 +71,6 @@ JsonTextStream::JsonTextStream(QByteArray& out, int capacity) : out(out)
     end = next + out.size();
 }
 
-void JsonTextStream::append(std::string_view text)
-{
-    Reserve(text.size());
-    next = std::copy(text.begin(), text.end(), next);
-}
-
 void JsonTextStream::finish() { out.resize(int(next - out.data())); }
 
 void JsonTextStream::grow(std::size_t count)
@@ -95,36 +89,6 @@ bool JsonTextWriter::CompactString(std::string_view text, bool utf8)
     if (escapes & kQuoted)
         return String(text.data(), rapidjson::SizeType(text.size()));
     return PlainString(text);
-}
-
-bool JsonTextWriter::PlainString(std::string_view text)
-{
-    // One copy instead of one byte at a time through the escaping.
-    Prefix(rapidjson::kStringType);
-    os_->Reserve(text.size() + 2);
-    os_->PutUnsafe('"');
-    os_->append(text);
-    os_->PutUnsafe('"');
-    return EndValue(true);
-}
-
-bool JsonTextWriter::Uint64(std::uint64_t value)
-{
-    char digits[20];
-    return Append(rapidjson::kNumberType, {digits, std::size_t(rapidjson::internal::u64toa(value, digits) - digits)});
-}
-
-bool JsonTextWriter::Int(int value)
-{
-    char digits[11];
-    return Append(rapidjson::kNumberType, {digits, std::size_t(rapidjson::internal::i32toa(value, digits) - digits)});
-}
-
-bool JsonTextWriter::Append(rapidjson::Type type, std::string_view text)
-{
-    Prefix(type);
-    os_->append(text);
-    return EndValue(true);
 }
 
 }  // namespace korvex

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include <QByteArray>
@@ -34,11 +35,41 @@ public:
     }
     void Flush() {}
 
-    void append(std::string_view text);
+    void append(std::string_view text)
+    {
+        Reserve(text.size());
+        next = copyBytes(next, text.data(), text.size());
+    }
+    // At most `most` bytes written in place by fill(at), which returns the end of what it wrote.
+    template <typename Fill>
+    void write(std::size_t most, Fill&& fill)
+    {
+        Reserve(most);
+        next = fill(next);
+    }
     // Cuts `out` to what was written.
     void finish();
 
 private:
+    // Names and values are mostly a few bytes long: copied by fixed-size moves the compiler
+    // inlines, instead of a library call each.
+    static char* copyBytes(char* to, const char* from, std::size_t count)
+    {
+        if (count >= 8 && count <= 16) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + count - 8, from + count - 8, 8);
+        } else if (count >= 4 && count < 8) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + count - 4, from + count - 4, 4);
+        } else if (count < 4) {
+            for (std::size_t i = 0; i < count; ++i)
+                to[i] = from[i];
+        } else {
+            std::memcpy(to, from, count);
+        }
+        return to + count;
+    }
+
     void grow(std::size_t count);
 
     QByteArray& out;
@@ -61,14 +92,32 @@ public:
     // A string or a member's name; false, writing nothing, for a text that the writer would
     // write unlike compact(). `utf8`: the text is known to be whole UTF-8.
     bool CompactString(std::string_view text, bool utf8 = false);
-    // A string known to hold nothing that JSON escapes, such as a name from the dictionary.
-    bool PlainString(std::string_view text);
-    // Numbers as the writer writes them, their digits put in one copy.
-    bool Uint64(std::uint64_t value);
-    bool Int(int value);
-
-private:
-    bool Append(rapidjson::Type type, std::string_view text);
+    // A string known to hold nothing that JSON escapes, such as a name from the dictionary:
+    // one copy instead of one byte at a time through the escaping.
+    bool PlainString(std::string_view text)
+    {
+        Prefix(rapidjson::kStringType);
+        os_->Reserve(text.size() + 2);
+        os_->PutUnsafe('"');
+        os_->append(text);
+        os_->PutUnsafe('"');
+        return EndValue(true);
+    }
+    // Numbers as the writer writes them, their digits put where they belong.
+    bool Uint64(std::uint64_t value)
+    {
+        constexpr std::size_t kMostDigits = 20;
+        Prefix(rapidjson::kNumberType);
+        os_->write(kMostDigits, [value](char* at) { return rapidjson::internal::u64toa(value, at); });
+        return EndValue(true);
+    }
+    bool Int(int value)
+    {
+        constexpr std::size_t kMostCharacters = 11;
+        Prefix(rapidjson::kNumberType);
+        os_->write(kMostCharacters, [value](char* at) { return rapidjson::internal::i32toa(value, at); });
+        return EndValue(true);
+    }
 };
 
 }  // namespace korvex

@@ -143,6 +143,7 @@ TEST_F(ComposeDocument, TextsNeedingEscapes)
         {"a sequence cut by the end", 1228, "41 E2 82", false, "\"client_inn\":\"A\xEF\xBF\xBD\""},
         {"CP866 control character", 1048, "41 1F", false, R"("company_name":"A\u001f")"},
         {"CP866 quote", 1048, "22", false, R"("company_name":"\"")"},
+        {"CP866 backslash", 1048, "5C 41", false, R"("company_name":"\\A")"},
         {"escaped text", 1048, "41 22", true, R"("company_name":"\\u0041\\u0022")"},
     };
     for (const Case& c : cases) {

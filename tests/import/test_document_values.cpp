@@ -84,13 +84,11 @@ TEST(DocumentValues, Cp866TextAgreesWithTheCodecForEveryByte)
     const QString expected = korvex::cp866()->toUnicode(every.data(), int(every.size()));
     EXPECT_EQ(doc::textForm(every, false), expected.toStdString());
     EXPECT_EQ(doc::textForm(every, true), EscapedUnicodeString(expected));
-    // The same into a reused buffer, whatever it held before.
+    // The same in a reused buffer, whatever it held before.
     for (const bool escaped : {false, true}) {
         std::string reused = "left over from an earlier text";
-        doc::textFormInto(reused, every, escaped);
-        EXPECT_EQ(reused, doc::textForm(every, escaped)) << escaped;
-        doc::textFormInto(reused, "A", escaped);
-        EXPECT_EQ(reused, escaped ? "\\u0041" : "A") << escaped;
+        EXPECT_EQ(doc::textFormIn(reused, every, escaped).text, doc::textForm(every, escaped)) << escaped;
+        EXPECT_EQ(doc::textFormIn(reused, "A", escaped).text, escaped ? "\\u0041" : "A") << escaped;
     }
 }
 
