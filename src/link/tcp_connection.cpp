@@ -84,21 +84,42 @@ qint64 TcpConnection::write(const QByteArray& bytes)
 {
     if (fd_ < 0)
         return -1;
+    if (pending_.isEmpty()) {
+        // Usually the whole request fits into the socket at once: only a rest is kept.
+        const qint64 sent = sendSome(bytes.constData(), bytes.size());
+        if (sent < 0)
+            return -1;
+        if (sent < bytes.size())
+            pending_ = bytes.mid(int(sent));
+        return bytes.size();
+    }
     pending_.append(bytes);
     return flushPending() ? bytes.size() : -1;
+}
+
+qint64 TcpConnection::sendSome(const char* bytes, qint64 size)
+{
+    for (;;) {
+        // MSG_NOSIGNAL: a register that hung up must not end the host with SIGPIPE.
+        const ssize_t sent = ::send(fd_, bytes, std::size_t(size), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent >= 0)
+            return sent;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        if (errno != EINTR)
+            return -1;
+    }
 }
 
 bool TcpConnection::flushPending()
 {
     while (!pending_.isEmpty()) {
-        // MSG_NOSIGNAL: a register that hung up must not end the host with SIGPIPE.
-        const ssize_t sent = ::send(fd_, pending_.constData(), std::size_t(pending_.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent > 0)
-            pending_.remove(0, int(sent));
-        else if (sent < 0 && errno == EINTR)
-            continue;
-        else
-            return sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        const qint64 sent = sendSome(pending_.constData(), pending_.size());
+        if (sent < 0)
+            return false;
+        if (sent == 0)
+            return true;  // the socket is full: the rest waits for room
+        pending_.remove(0, int(sent));
     }
     return true;
 }

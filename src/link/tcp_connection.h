@@ -33,6 +33,8 @@ public:
 
 private:
     bool flushPending();
+    // What one non-blocking send took: 0 while the socket is full, -1 on an error.
+    qint64 sendSome(const char* bytes, qint64 size);
 
     int fd_ = -1;
     QByteArray pending_;
