@@ -92,7 +92,7 @@ public:
         const auto row = [this](const auto&... member) { return write(member...); };
         const bool written = documentMembers().each(items.found, row, [&](std::size_t own, const std::string& name) {
             key(name);
-            return own == kDocumentType ? writer.Uint(items.type) : positionList(items);
+            return own == kDocumentType ? writer.Uint(items.type) : positionList(items, positionMembers());
         });
         if (!written)
             return false;
@@ -122,14 +122,15 @@ private:
 
     // Every call below is inlined into the loop over the positions, where a sales receipt spends
     // its time: the writer's calls there are more than the compiler inlines of its own accord.
-    [[gnu::flatten]] bool positionList(const DocumentItems& items)
+    // The members' table comes from outside, so that its one-time construction stays out.
+    [[gnu::flatten]] bool positionList(const DocumentItems& items, const PositionMembers& members)
     {
         if (items.positions.empty())
             return writer.Null();
         writer.StartArray();
         for (auto block = items.positions.rbegin(); block != items.positions.rend(); ++block) {  // last first
             writer.StartObject();
-            if (!positionMembers().each(positionItems(*block), [this](const auto&... member) { return write(member...); }))
+            if (!members.each(positionItems(*block), [this](const auto&... member) { return write(member...); }))
                 return false;
             writer.EndObject();
         }
