@@ -24,12 +24,11 @@ int processReply(Command& command, const std::type_info& own, ReplyFill fill, bo
     fill(members);
     QByteArray text;
     JsonTextStream stream(text, kEnvelopeReserve);
-    stream.append(kEnvelopeDataStart);
     JsonTextWriter writer(stream);
-    if (!members.write(writer))
+    if (!writeEnvelope(writer, packet.response, packet.extended, [&members](JsonTextWriter& data) { return members.write(data); }))
         return command.Command::process(more);
     stream.finish();
-    command.output = appendEnvelopeEnd(text, packet.response, packet.extended);
+    command.output = text;
     more = false;
     return korvex3::kOk;
 }

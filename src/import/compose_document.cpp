@@ -87,18 +87,20 @@ public:
     // with a text that the writer would write unlike compact().
     bool envelope(const DocumentItems& items)
     {
-        stream.append(korvex::kEnvelopeDataStart);
-        writer.StartObject();
-        const auto row = [this](const auto&... member) { return write(member...); };
-        const bool written = documentMembers().each(items.found, row, [&](std::size_t own, const std::string& name) {
-            key(name);
-            return own == kDocumentType ? writer.Uint(items.type) : positionList(items, positionMembers());
-        });
-        if (!written)
+        const auto document = [&](korvex::JsonTextWriter&) {
+            writer.StartObject();
+            const auto row = [this](const auto&... member) { return write(member...); };
+            return documentMembers().each(items.found, row,
+                                          [&](std::size_t own, const std::string& name) {
+                                              key(name);
+                                              return own == kDocumentType ? writer.Uint(items.type)
+                                                                          : positionList(items, positionMembers());
+                                          }) &&
+                   writer.EndObject();
+        };
+        if (!korvex::writeEnvelope(writer, 0, 0, document))
             return false;
-        writer.EndObject();
         stream.finish();
-        korvex::appendEnvelopeEnd(out, 0, 0);
         return true;
     }
 

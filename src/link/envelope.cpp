@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "link/packet.h"
+#include "tlv/json_writer.h"
 #include "tlv/tags.h"
 #include "tlv/tlv_dictionary.h"
 
@@ -10,6 +11,9 @@ namespace tag = korvex::tag;
 
 namespace korvex {
 namespace {
+
+constexpr char kDataKey[] = "data";
+constexpr char kEnvelopeDataStart[] = "{\"data\":";
 
 // "name":number, the name as the device dictionary gives it.
 QByteArray& appendMember(QByteArray& text, quint16 tag, quint32 value)
@@ -36,7 +40,7 @@ Json envelopeObject(quint32 response, quint32 extended, const Json* data)
     result[dictionary->name(tag::response)] = response;
     result[dictionary->name(tag::extended)] = extended;
     if (data)
-        result["data"] = *data;
+        result[kDataKey] = *data;
     return result;
 }
 
@@ -55,9 +59,19 @@ QByteArray resultEnvelope(quint32 response, quint32 extended, const Json* data)
     return text;
 }
 
-QByteArray& appendEnvelopeEnd(QByteArray& text, quint32 response, quint32 extended)
+bool writeEnvelope(JsonTextWriter& writer, quint32 response, quint32 extended,
+                   const std::function<bool(JsonTextWriter&)>& writeData)
 {
-    return appendCodes(text.append(','), response, extended);
+    const TLVDictionary* dictionary = deviceDictionary();
+    writer.StartObject();
+    writer.PlainString(kDataKey);
+    if (!writeData(writer))
+        return false;
+    writer.PlainString(dictionary->find(tag::extended)->name);
+    writer.Uint64(extended);
+    writer.PlainString(dictionary->find(tag::response)->name);
+    writer.Uint64(response);
+    return writer.EndObject();
 }
 
 QByteArray resultEnvelope(const Packet& reply, const Json* data)

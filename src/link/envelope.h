@@ -4,6 +4,8 @@
 // A multi-cycle command that the register stops with its own verdict hands out the envelope
 // without data, so that a refusal is never read as a result.
 
+#include <functional>
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -13,14 +15,16 @@ class Packet;
 
 namespace korvex {
 
+class JsonTextWriter;
+
 Json envelopeObject(quint32 response, quint32 extended, const Json* data = nullptr);
 QByteArray resultEnvelope(quint32 response, quint32 extended, const Json* data = nullptr);
 // The envelope of a parsed reply: its response and extended, and `data` when given.
 QByteArray resultEnvelope(const Packet& reply, const Json* data = nullptr);
 
-// The envelope in two halves around a `data` text that the caller writes in place:
-// kEnvelopeDataStart, the data, then appendEnvelopeEnd.
-inline constexpr char kEnvelopeDataStart[] = "{\"data\":";
-QByteArray& appendEnvelopeEnd(QByteArray& text, quint32 response, quint32 extended);
+// The whole envelope by `writer`, `data` written by `writeData`; false, with the text
+// unfinished, when writeData returns false.
+bool writeEnvelope(JsonTextWriter& writer, quint32 response, quint32 extended,
+                   const std::function<bool(JsonTextWriter&)>& writeData);
 
 }  // namespace korvex

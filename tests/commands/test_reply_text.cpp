@@ -73,6 +73,7 @@ const TableReplyCase kTableReplies[] = {
     {"ControlCharacterInAText", dataReply(item(6, "01234\t6789") + item(91, "A\nB"))},
     {"NotUtf8AsGiven", dataReply(item(6, QByteArray("\xFF\xFE serial")) + item(15, u64(5)))},
     {"TruncatedLastItem", dataReply(item(6, "0123456789") + QByteArray("\x0F\x00\x08\x00\x01", 5))},
+    {"BadCrc", withBadCrc(dataReply(item(6, "0123456789")))},
     {"ResponseAndExtendedWithData", replyFrame({item(8, u16(3)), item(30, u32(0xFFFFFFFF)), item(9, item(15, u64(7)))})},
 };
 

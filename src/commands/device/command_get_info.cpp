@@ -1,5 +1,7 @@
 #include "commands/device/command_get_info.h"
 
+#include <charconv>
+
 #include "base/log.h"
 #include "commands/reply_text.h"
 #include "commands/request_builder.h"
@@ -21,9 +23,18 @@ constexpr korvex::ReplyField kInfoFields[] = {{tag::serial},      {tag::flash_ba
 std::string versionText(unsigned v, unsigned b, unsigned flags)
 {
     const unsigned f = flags & 0xFF;
-    std::string version = std::to_string(v >> 12) + "." + std::to_string(v & 0xFFF) + "." + std::to_string(b);
+    std::string version;
+    const auto number = [&version](unsigned n) {
+        char digits[10];
+        version.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    };
+    number(v >> 12);
+    version += '.';
+    number(v & 0xFFF);
+    version += '.';
+    number(b);
     if (f & 1)
-        version += "d";
+        version += 'd';
     version += (f & 2) ? " wifi" : " lan";
     if (f & 4)
         version += " kz";
