@@ -58,12 +58,24 @@ std::vector<SocketAddress> resolve(const QByteArray& name, quint16 port, int fla
 
 std::vector<SocketAddress> hostAddresses(const QString& host, quint16 port)
 {
+    // A register is usually named by one dotted address on every call of a thread: the last
+    // one's conversion is kept, and only the port is set again.
+    thread_local QString lastDotted;
+    thread_local SocketAddress lastAddress;
+    if (!lastDotted.isEmpty() && host == lastDotted) {
+        SocketAddress address = lastAddress;
+        reinterpret_cast<sockaddr_in*>(&address.address)->sin_port = htons(port);
+        return {address};
+    }
     const QByteArray text = host.toUtf8();
     if (text.contains('\0'))  // the system calls would read only up to it
         return {};
     SocketAddress address;
-    if (dottedIpv4(text, port, address))
+    if (dottedIpv4(text, port, address)) {
+        lastDotted = host;
+        lastAddress = address;
         return {address};
+    }
     std::vector<SocketAddress> numeric = resolve(text, port, AI_NUMERICHOST);
     if (!numeric.empty())
         return numeric;

@@ -52,6 +52,22 @@ TEST(HostAddresses, LiteralsAndBadTexts)
         EXPECT_EQ(texts(korvex::hostAddresses(c.host, 8080)), c.addresses) << c.what;
 }
 
+// One thread asking for several hosts and ports in turn: each answer is its own.
+TEST(HostAddresses, EachCallGetsItsOwnAddressAndPort)
+{
+    const struct {
+        QString host;
+        quint16 port;
+        std::vector<std::string> addresses;
+    } calls[] = {
+        {"127.0.0.1", 1, {"127.0.0.1 1"}}, {"127.0.0.1", 2, {"127.0.0.1 2"}}, {"127.0.0.2", 2, {"127.0.0.2 2"}},
+        {"::1", 3, {"::1 3"}},             {"127.0.0.1", 4, {"127.0.0.1 4"}},
+    };
+    for (const auto& call : calls)
+        EXPECT_EQ(texts(korvex::hostAddresses(call.host, call.port)), call.addresses)
+            << call.host.toStdString() << " " << call.port;
+}
+
 TEST(HostAddresses, ANameGivesEachAddressOnceWithThePort)
 {
     const std::vector<std::string> found = texts(korvex::hostAddresses("localhost", 9));
