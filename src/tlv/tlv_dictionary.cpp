@@ -2,7 +2,6 @@
 
 #include <array>
 #include <atomic>
-#include <mutex>
 
 namespace {
 
@@ -64,9 +63,10 @@ TLVDictionarySet TLVDictionaryFactory::_instance{nullptr, nullptr, nullptr};
 
 TLVDictionarySet* TLVDictionaryFactory::instance()
 {
-    // call_once retries when the initialiser throws (allocation failure), as required.
-    static std::once_flag built;
-    std::call_once(built, [] {
+    // A function's static is built once, thread-safe, and built again on the next call when its
+    // initialiser throws (allocation failure), as required; after that it costs one test, which
+    // matters as every request and reply asks for the dictionary.
+    static const bool built = [] {
         auto* net = new TLVDictionary(NetServerMap);
         auto* receipt = new TLVDictionary(ReceiptMap);
         auto* cloud = new TLVDictionary(CloudMap);
@@ -74,6 +74,8 @@ TLVDictionarySet* TLVDictionaryFactory::instance()
         buildIndex(tagIndexes[1], receipt);
         buildIndex(tagIndexes[2], cloud);
         _instance = TLVDictionarySet{net, receipt, cloud};
-    });
+        return true;
+    }();
+    (void)built;
     return &_instance;
 }
