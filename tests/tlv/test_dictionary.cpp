@@ -77,6 +77,14 @@ TEST(TagTables, HoldTheProtocolVocabulary)
     }
 }
 
+// The flat tables by tag (the dictionaries' lookup, the key order of replies written as text)
+// hold the tags below 256: a device tag above would be left out of such a reply.
+TEST(TagTables, DeviceTagsAreBelow256)
+{
+    for (const TLVJsonMapping& row : rowsOf(NetServerMap))
+        EXPECT_LT(row.tag, 256) << row.name;
+}
+
 struct Row {
     const char* table;
     quint16 tag;
