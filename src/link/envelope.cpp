@@ -1,7 +1,5 @@
 #include "link/envelope.h"
 
-#include <charconv>
-
 #include "link/packet.h"
 #include "tlv/json_writer.h"
 #include "tlv/tags.h"
@@ -13,23 +11,8 @@ namespace korvex {
 namespace {
 
 constexpr char kDataKey[] = "data";
-constexpr char kEnvelopeDataStart[] = "{\"data\":";
-
-// "name":number, the name as the device dictionary gives it.
-QByteArray& appendMember(QByteArray& text, quint16 tag, quint32 value)
-{
-    const std::string& name = deviceDictionary()->find(tag)->name;
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    return text.append('"').append(name.data(), int(name.size())).append("\":").append(digits, int(end - digits));
-}
-
-// "extended":n,"response":n} closing the envelope.
-QByteArray& appendCodes(QByteArray& text, quint32 response, quint32 extended)
-{
-    appendMember(text, tag::extended, extended).append(',');
-    return appendMember(text, tag::response, response).append('}');
-}
+// Room for "extended" and "response" with their numbers, and the braces around.
+constexpr int kEnvelopeSize = 64;
 
 }  // namespace
 
@@ -46,27 +29,31 @@ Json envelopeObject(quint32 response, quint32 extended, const Json* data)
 
 QByteArray resultEnvelope(quint32 response, quint32 extended, const Json* data)
 {
-    // Written as text: the keys' order is fixed ("data" < "extended" < "response"), and an
-    // object around `data` would copy its whole tree only to dump it.
+    // `data` dumped by the JSON library, which writes every text as the envelope must show it;
+    // an object around `data` would copy its whole tree only to dump it.
     const std::string dataText = data ? compact(*data) : std::string();
-    QByteArray text;
-    text.reserve(int(dataText.size()) + 64);
+    std::function<bool(JsonTextWriter&)> writeData;
     if (data)
-        text.append(kEnvelopeDataStart).append(dataText.data(), int(dataText.size())).append(',');
-    else
-        text.append('{');
-    appendCodes(text, response, extended);
+        writeData = [&dataText](JsonTextWriter& writer) { return writer.RawJson(dataText); };
+    QByteArray text;
+    JsonTextStream stream(text, int(dataText.size()) + kEnvelopeSize);
+    JsonTextWriter writer(stream);
+    writeEnvelope(writer, response, extended, writeData);
+    stream.finish();
     return text;
 }
 
 bool writeEnvelope(JsonTextWriter& writer, quint32 response, quint32 extended,
                    const std::function<bool(JsonTextWriter&)>& writeData)
 {
+    // In the order a JSON object keeps its keys: "data" < "extended" < "response".
     const TLVDictionary* dictionary = deviceDictionary();
     writer.StartObject();
-    writer.PlainString(kDataKey);
-    if (!writeData(writer))
-        return false;
+    if (writeData) {
+        writer.PlainString(kDataKey);
+        if (!writeData(writer))
+            return false;
+    }
     writer.PlainString(dictionary->find(tag::extended)->name);
     writer.Uint64(extended);
     writer.PlainString(dictionary->find(tag::response)->name);

@@ -22,8 +22,8 @@ QByteArray resultEnvelope(quint32 response, quint32 extended, const Json* data =
 // The envelope of a parsed reply: its response and extended, and `data` when given.
 QByteArray resultEnvelope(const Packet& reply, const Json* data = nullptr);
 
-// The whole envelope by `writer`, `data` written by `writeData`; false, with the text
-// unfinished, when writeData returns false.
+// The whole envelope by `writer`, `data` written by `writeData` (no `data` without one); false,
+// with the text unfinished, when writeData returns false.
 bool writeEnvelope(JsonTextWriter& writer, quint32 response, quint32 extended,
                    const std::function<bool(JsonTextWriter&)>& writeData);
 

@@ -103,6 +103,14 @@ public:
         os_->PutUnsafe('"');
         return EndValue(true);
     }
+    // A value that another writer has written as compact JSON text, put in as it is. The type
+    // only serves the writer's check that a member's name is a string.
+    bool RawJson(std::string_view json)
+    {
+        Prefix(rapidjson::kObjectType);
+        os_->append(json);
+        return EndValue(true);
+    }
     // Numbers as the writer writes them, their digits put where they belong.
     bool Uint64(std::uint64_t value)
     {
