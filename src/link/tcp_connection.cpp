@@ -84,16 +84,7 @@ qint64 TcpConnection::write(const QByteArray& bytes)
 {
     if (fd_ < 0)
         return -1;
-    if (pending_.isEmpty()) {
-        // Usually the whole request fits into the socket at once: only a rest is kept.
-        const qint64 sent = sendSome(bytes.constData(), bytes.size());
-        if (sent < 0)
-            return -1;
-        if (sent < bytes.size())
-            pending_ = bytes.mid(int(sent));
-        return bytes.size();
-    }
-    pending_.append(bytes);
+    pending_.append(bytes);  // shares the bytes when nothing is pending: no copy
     return flushPending() ? bytes.size() : -1;
 }
 
@@ -119,7 +110,10 @@ bool TcpConnection::flushPending()
             return false;
         if (sent == 0)
             return true;  // the socket is full: the rest waits for room
-        pending_.remove(0, int(sent));
+        if (sent == pending_.size())
+            pending_.clear();  // the usual case, without remove()'s reallocation
+        else
+            pending_.remove(0, int(sent));
     }
     return true;
 }
