@@ -1,12 +1,10 @@
 #include "console.h"
 
-#include <regex>
 #include <string>
 #include <utility>
 
-#include <httplib.h>
-
 #include "console_files.h"
+#include "http_reply.h"
 
 namespace korvex3d {
 
@@ -22,18 +20,22 @@ bool endsWith(std::string_view text, std::string_view tail)
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-void addSecurityHeaders(httplib::Response& response)
+void addSecurityHeaders(HttpResponse& response)
 {
-    response.set_header("Content-Security-Policy", kContentSecurityPolicy);
-    response.set_header("X-Frame-Options", "DENY");
-    response.set_header("X-Content-Type-Options", "nosniff");
-    response.set_header("Referrer-Policy", "no-referrer");
-    response.set_header("Cache-Control", "no-cache");
+    response.setHeader("Content-Security-Policy", kContentSecurityPolicy);
+    response.setHeader("X-Frame-Options", "DENY");
+    response.setHeader("X-Content-Type-Options", "nosniff");
+    response.setHeader("Referrer-Policy", "no-referrer");
+    response.setHeader("Cache-Control", "no-cache");
 }
 
-std::string routeFor(std::string_view path)
+const ConsoleFile* fileAt(std::string_view path)
 {
-    return "/" + std::regex_replace(std::string(path), std::regex(R"([.+])"), R"(\$&)");
+    const std::string_view name = path == "/" ? "index.html" : path.substr(1);
+    for (const ConsoleFile& file : consoleFiles())
+        if (file.path == name)
+            return &file;
+    return nullptr;
 }
 
 }  // namespace
@@ -53,17 +55,23 @@ std::string_view consoleContentType(std::string_view path)
     return "application/octet-stream";
 }
 
-void mountConsole(httplib::Server& server)
+HttpResponse consoleResponse(const std::string& method, const std::string& path)
 {
-    for (const ConsoleFile& file : consoleFiles()) {
-        const auto serve = [file](const httplib::Request&, httplib::Response& response) {
-            addSecurityHeaders(response);
-            response.set_content(file.bytes.data(), file.bytes.size(), std::string(consoleContentType(file.path)));
-        };
-        server.Get(routeFor(file.path), serve);
-        if (file.path == "index.html")
-            server.Get("/", serve);
+    HttpResponse response;
+    const ConsoleFile* file = fileAt(path);
+    if (!file) {
+        sendError(response, 404, "not_found", "no such route");
+        return response;
     }
+    if (method != "GET") {
+        sendError(response, 405, "method_not_allowed", method + " is not served here");
+        response.setHeader("Allow", "GET");
+        return response;
+    }
+    addSecurityHeaders(response);
+    response.contentType = std::string(consoleContentType(file->path));
+    response.body = std::string(file->bytes);
+    return response;
 }
 
 }  // namespace korvex3d

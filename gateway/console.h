@@ -2,16 +2,16 @@
 // The web console at "/": its static files with the headers that keep a page from being
 // framed, sniffed or made to run a script that did not come from the service itself.
 
+#include <string>
 #include <string_view>
 
-namespace httplib {
-class Server;
-}
+#include "http_message.h"
 
 namespace korvex3d {
 
-// Serves every console file at its path, and index.html also at "/".
-void mountConsole(httplib::Server& server);
+// The console file at `path` (index.html also at "/"), or the error for a path or method
+// that serves none.
+HttpResponse consoleResponse(const std::string& method, const std::string& path);
 
 // The Content-Type of a console file by its name, with the charset for text.
 std::string_view consoleContentType(std::string_view path);

@@ -1,29 +1,45 @@
 #include "http_reply.h"
 
+#include "strict_json.h"
+
 namespace korvex3d {
 
-void sendJson(httplib::Response& res, int status, const nlohmann::json& body)
+void sendJson(HttpResponse& res, int status, const nlohmann::json& body)
 {
     res.status = status;
-    res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", "application/json");
+    res.contentType = "application/json";
+    res.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-void sendError(httplib::Response& res, int status, const std::string& code, const std::string& message)
+void sendError(HttpResponse& res, int status, const std::string& code, const std::string& message,
+               const std::vector<std::string>& fields)
 {
-    sendJson(res, status, {{"error", {{"code", code}, {"message", message}}}});
+    nlohmann::json error = {{"code", code}, {"message", message}};
+    if (!fields.empty())
+        error["fields"] = fields;
+    sendJson(res, status, {{"error", error}});
 }
 
-bool bodyJson(const httplib::Request& req, httplib::Response& res, const nlohmann::json& empty, nlohmann::json& into)
+bool bodyJson(const HttpRequest& req, HttpResponse& res, const nlohmann::json& empty, nlohmann::json& into,
+              const char* refusedCode)
 {
     if (req.body.find_first_not_of(" \t\r\n") == std::string::npos) {
         into = empty;
         return true;
     }
-    into = nlohmann::json::parse(req.body, nullptr, false);
-    if (!into.is_discarded())
-        return true;
-    sendError(res, 400, "malformed_json", "the request body is not JSON (UTF-8)");
-    return false;
+    std::string problem;
+    auto parsed = parseStrictJson(req.body, problem);
+    if (!parsed) {
+        sendError(res, 400, "malformed_json", problem);
+        return false;
+    }
+    const auto controls = controlCharacterPaths(*parsed);
+    if (!controls.empty()) {
+        sendError(res, 422, refusedCode, "texts may not hold control characters", controls);
+        return false;
+    }
+    into = std::move(*parsed);
+    return true;
 }
 
 nlohmann::json outputJson(const std::optional<std::string>& text)

@@ -139,11 +139,28 @@ bool Journal::open(const std::string& path, std::string& error)
         execute("PRAGMA journal_mode=WAL");
         execute("PRAGMA synchronous=FULL");
         execute(kSchema);
+        checkIntact();
     } catch (const std::exception& failure) {
-        error = failure.what();
+        error = "the journal " + path + " cannot be used: " + failure.what() +
+                ". korvex3d does not start on a damaged journal, as it could not tell which receipts "
+                "reached the register. Stop every korvex3d on this folder, keep a copy of the file, then "
+                "recover it (sqlite3 " + path + " .recover | sqlite3 recovered.sqlite3) and put the "
+                "recovered file in its place, or move it aside to start with an empty journal; then compare "
+                "the register's documents with the receipts the point of sale still awaits.";
         return false;
     }
     return true;
+}
+
+void Journal::checkIntact()
+{
+    Statement check(db_, "PRAGMA quick_check");
+    std::string findings;
+    while (check.step())
+        if (const std::string line = check.text(0); line != "ok")
+            findings += (findings.empty() ? "" : "; ") + line;
+    if (!findings.empty())
+        throw std::runtime_error("journal: the file is damaged (" + findings.substr(0, 300) + ")");
 }
 
 void Journal::execute(const char* sql)

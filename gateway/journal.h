@@ -29,7 +29,8 @@ public:
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
-    // Opens or creates the journal file (owner-only permissions); false with `error` set.
+    // Opens or creates the journal file (owner-only permissions) and checks that it is intact;
+    // false with `error` saying what is wrong and how to recover.
     bool open(const std::string& path, std::string& error);
 
     enum class Admission { Created, Same, Conflict };
@@ -57,6 +58,7 @@ public:
 
 private:
     void execute(const char* sql);
+    void checkIntact();
 
     std::mutex lock_;
     sqlite3* db_ = nullptr;

@@ -26,7 +26,12 @@ int main(int argc, char** argv)
     korvex3_initialize();
     korvex3d::HttpGateway gateway(*parsed.settings);
     std::string error;
-    const int port = gateway.start(error);
+    int port = 0;
+    try {
+        port = gateway.start(error);
+    } catch (const std::exception& failure) {
+        error = failure.what();
+    }
     if (port == 0) {
         std::cerr << "korvex3d: " << error << "\n";
         return 1;

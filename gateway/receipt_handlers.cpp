@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <mutex>
 
 #include <QCryptographicHash>
 
@@ -17,9 +16,6 @@ namespace {
 
 constexpr int kMaxListed = 1000;
 
-// Admission and queueing happen together, so that a key is never queued twice.
-std::mutex admissionLock;
-
 std::string hashOf(const std::string& text)
 {
     return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256).toHex().toStdString();
@@ -31,13 +27,14 @@ std::string locationOf(const std::string& registerId, const std::string& key)
 }
 
 // A whole number from the query string, or `fallback` when absent; false for anything else.
-bool queryNumber(const httplib::Request& req, const char* name, std::int64_t fallback, std::int64_t& value)
+bool queryNumber(const HttpRequest& req, const char* name, std::int64_t fallback, std::int64_t& value)
 {
-    if (!req.has_param(name)) {
+    const std::optional<std::string> given = req.param(name);
+    if (!given) {
         value = fallback;
         return true;
     }
-    const std::string text = req.get_param_value(name);
+    const std::string& text = *given;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size() && value >= 0;
 }
@@ -51,17 +48,17 @@ bool validIdempotencyKey(const std::string& key)
     });
 }
 
-void postReceipt(Service& service, const httplib::Request& req, httplib::Response& res)
+void postReceipt(Service& service, const HttpRequest& req, const RouteMatch& match, HttpResponse& res)
 {
-    RegisterWorker* worker = registerOf(service, req, res);
+    RegisterWorker* worker = registerOf(service, match, res);
     if (!worker)
         return;
-    const std::string key = req.get_header_value("Idempotency-Key");
+    const std::string key = req.header("idempotency-key");
     if (!validIdempotencyKey(key))
         return sendError(res, 400, "bad_idempotency_key",
                          "the header Idempotency-Key is required: 1 to 128 letters, digits and . _ : ~ -");
     nlohmann::json body;
-    if (!bodyJson(req, res, nullptr, body))
+    if (!bodyJson(req, res, nullptr, body, "invalid_receipt"))
         return;
     const auto planned = korvex3_cli::planReceipt(body);
     if (!planned.plan)
@@ -69,43 +66,48 @@ void postReceipt(Service& service, const httplib::Request& req, httplib::Respons
     // Compact with sorted members: the same receipt hashes alike however it was spaced.
     const std::string canonical = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     ReceiptRecord record;
-    {
-        std::lock_guard<std::mutex> guard(admissionLock);
-        if (!service.journal().find(worker->id(), key) && worker->length() >= service.settings().queue)
-            return queueFull(service, *worker, res);
-        const auto admission = service.journal().admit(worker->id(), key, hashOf(canonical), canonical, record);
-        if (admission == Journal::Admission::Conflict)
-            return sendError(res, 409, "idempotency_key_reused",
-                             "the key " + key + " was used for another receipt on register " + worker->id());
-        if (admission == Journal::Admission::Created)
-            worker->submitReceipt(key);
+    RegisterWorker::Admission admission = RegisterWorker::Admission::Queued;
+    try {
+        admission = worker->admitReceipt(key, hashOf(canonical), canonical, record);
+    } catch (const std::exception& failure) {
+        res.setHeader("Retry-After", "5");
+        return sendError(res, 503, "journal_failure",
+                         std::string("the receipt was not accepted: the journal could not record it (") +
+                             failure.what() + ")");
     }
+    if (admission == RegisterWorker::Admission::QueueFull)
+        return queueFull(service, *worker, res);
+    if (admission == RegisterWorker::Admission::Stopping)
+        return sendError(res, 503, "stopping", "the service is stopping");
+    if (admission == RegisterWorker::Admission::Conflict)
+        return sendError(res, 409, "idempotency_key_reused",
+                         "the key " + key + " was used for another receipt on register " + worker->id());
     if (!record.final())
         record = service.awaitFinal(worker->id(), key, service.settings().wait);
     if (record.final())
         return sendJson(res, 201, record.view());
-    res.set_header("Location", locationOf(worker->id(), key));
+    res.setHeader("Location", locationOf(worker->id(), key));
     sendJson(res, 202, record.view());
 }
 
-void showReceipt(Service& service, const httplib::Request& req, httplib::Response& res)
+void showReceipt(Service& service, const HttpRequest&, const RouteMatch& match, HttpResponse& res)
 {
-    RegisterWorker* worker = registerOf(service, req, res);
+    RegisterWorker* worker = registerOf(service, match, res);
     if (!worker)
         return;
-    const auto record = service.journal().find(worker->id(), req.matches[2]);
+    const auto record = service.journal().find(worker->id(), match.params[1]);
     if (!record)
-        return sendError(res, 404, "unknown_receipt", "no receipt under the key " + std::string(req.matches[2]));
+        return sendError(res, 404, "unknown_receipt", "no receipt under the key " + match.params[1]);
     sendJson(res, 200, record->view());
 }
 
-void listReceipts(Service& service, const httplib::Request& req, httplib::Response& res)
+void listReceipts(Service& service, const HttpRequest& req, const RouteMatch& match, HttpResponse& res)
 {
-    RegisterWorker* worker = registerOf(service, req, res);
+    RegisterWorker* worker = registerOf(service, match, res);
     if (!worker)
         return;
     JournalQuery query;
-    query.state = req.get_param_value("state");
+    query.state = req.param("state").value_or("");
     const char* states[] = {receipt_state::kQueued, receipt_state::kRunning, receipt_state::kClosingSent,
                             receipt_state::kFiscalised, receipt_state::kFailed};
     if (!query.state.empty() && std::none_of(std::begin(states), std::end(states), [&](const char* s) {

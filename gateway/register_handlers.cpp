@@ -24,7 +24,7 @@ nlohmann::json callJson(const korvex3_cli::Outcome& outcome)
 
 // The outcomes of calls a worker ran, or nothing after answering the error itself.
 std::optional<std::vector<korvex3_cli::Outcome>> await(std::future<std::vector<korvex3_cli::Outcome>>& future,
-                                                       httplib::Response& res)
+                                                       HttpResponse& res)
 {
     try {
         std::vector<korvex3_cli::Outcome> outcomes = future.get();
@@ -39,39 +39,54 @@ std::optional<std::vector<korvex3_cli::Outcome>> await(std::future<std::vector<k
 
 }  // namespace
 
-RegisterWorker* registerOf(Service& service, const httplib::Request& req, httplib::Response& res)
+RegisterWorker* registerOf(Service& service, const RouteMatch& match, HttpResponse& res)
 {
-    RegisterWorker* worker = service.worker(req.matches[1]);
+    RegisterWorker* worker = service.worker(match.params[0]);
     if (!worker)
-        sendError(res, 404, "unknown_register", "no register is served under the id " + std::string(req.matches[1]));
+        sendError(res, 404, "unknown_register", "no register is served under the id " + match.params[0]);
     return worker;
 }
 
-void queueFull(Service& service, const RegisterWorker& worker, httplib::Response& res)
+void queueFull(Service& service, const RegisterWorker& worker, HttpResponse& res)
 {
     service.metrics().rejected(worker.id());
-    res.set_header("Retry-After", "1");
+    res.setHeader("Retry-After", "1");
     sendError(res, 503, "queue_full", "register " + worker.id() + " has " + std::to_string(worker.length()) +
                                           " jobs waiting; try again later");
 }
 
-void health(Service& service, const httplib::Request&, httplib::Response& res)
+void health(Service& service, const HttpRequest&, const RouteMatch&, HttpResponse& res)
 {
     int major = 0, minor = 0, build = 0, revision = 0;
     korvex3_version(major, minor, build, revision);
+    // Only what the workers already know: health answers at once whatever the registers do.
+    nlohmann::json problems = nlohmann::json::array();
+    for (const auto& worker : service.workers()) {
+        if (const std::string journal = worker->journalError(); !journal.empty())
+            problems.push_back({{"register", worker->id()},
+                                {"problem", "journal_failure"},
+                                {"message", "its work stands still: the journal could not record a change (" +
+                                                journal + "); free disk space or fix the journal's folder"}});
+        if (worker->answered() == false)
+            problems.push_back({{"register", worker->id()},
+                                {"problem", "not_answering"},
+                                {"message", "the register at " + worker->address() + " did not answer its last call"}});
+    }
     sendJson(res, 200,
-             {{"status", "ok"},
+             {{"status", problems.empty() ? "ok" : "degraded"},
+              {"problems", problems},
               {"registers", service.workers().size()},
               {"library", std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(build) + "." +
                               std::to_string(revision)}});
 }
 
-void metrics(Service& service, const httplib::Request&, httplib::Response& res)
+void metrics(Service& service, const HttpRequest&, const RouteMatch&, HttpResponse& res)
 {
-    res.set_content(service.metrics().text(service.queueLengths()), "text/plain; version=0.0.4");
+    res.contentType = "text/plain; version=0.0.4";
+    res.body = service.metrics().text(service.queueLengths());
 }
 
-void listRegisters(Service& service, const httplib::Request&, httplib::Response& res)
+void listRegisters(Service& service, const HttpRequest&, const RouteMatch&, HttpResponse& res)
 {
     // Idle registers are asked at once, all together; a busy one is judged by its last exchange.
     std::vector<std::optional<std::future<std::vector<korvex3_cli::Outcome>>>> probes;
@@ -90,9 +105,9 @@ void listRegisters(Service& service, const httplib::Request&, httplib::Response&
     sendJson(res, 200, {{"registers", list}});
 }
 
-void showRegister(Service& service, const httplib::Request& req, httplib::Response& res)
+void showRegister(Service& service, const HttpRequest&, const RouteMatch& match, HttpResponse& res)
 {
-    RegisterWorker* worker = registerOf(service, req, res);
+    RegisterWorker* worker = registerOf(service, match, res);
     if (!worker)
         return;
     auto future = worker->submitCalls({{"info", {}}, {"state", {}}, {"fdstate", {}}});
@@ -109,12 +124,12 @@ void showRegister(Service& service, const httplib::Request& req, httplib::Respon
     sendJson(res, 200, body);
 }
 
-void callFunction(Service& service, const httplib::Request& req, httplib::Response& res)
+void callFunction(Service& service, const HttpRequest& req, const RouteMatch& match, HttpResponse& res)
 {
-    RegisterWorker* worker = registerOf(service, req, res);
+    RegisterWorker* worker = registerOf(service, match, res);
     if (!worker)
         return;
-    const std::string name = req.matches[2];
+    const std::string name = match.params[1];
     const korvex3_cli::Subcommand* command = korvex3_cli::findSubcommand(name);
     if (!command)
         return sendError(res, 404, "unknown_call", "no device function is called " + name);
@@ -144,9 +159,9 @@ void callFunction(Service& service, const httplib::Request& req, httplib::Respon
         sendJson(res, 200, callJson(outcomes->front()));
 }
 
-void showQueue(Service& service, const httplib::Request& req, httplib::Response& res)
+void showQueue(Service& service, const HttpRequest&, const RouteMatch& match, HttpResponse& res)
 {
-    RegisterWorker* worker = registerOf(service, req, res);
+    RegisterWorker* worker = registerOf(service, match, res);
     if (!worker)
         return;
     nlohmann::json jobs = nlohmann::json::array();

@@ -2,22 +2,20 @@
 // The routes about registers: the list, one register, its calls and its queue; health and
 // metrics of the service.
 
-#include <httplib.h>
-
-#include "service.h"
+#include "routes.h"
 
 namespace korvex3d {
 
-void health(Service& service, const httplib::Request& req, httplib::Response& res);
-void metrics(Service& service, const httplib::Request& req, httplib::Response& res);
-void listRegisters(Service& service, const httplib::Request& req, httplib::Response& res);
-void showRegister(Service& service, const httplib::Request& req, httplib::Response& res);
-void callFunction(Service& service, const httplib::Request& req, httplib::Response& res);
-void showQueue(Service& service, const httplib::Request& req, httplib::Response& res);
+void health(Service& service, const HttpRequest& req, const RouteMatch& match, HttpResponse& res);
+void metrics(Service& service, const HttpRequest& req, const RouteMatch& match, HttpResponse& res);
+void listRegisters(Service& service, const HttpRequest& req, const RouteMatch& match, HttpResponse& res);
+void showRegister(Service& service, const HttpRequest& req, const RouteMatch& match, HttpResponse& res);
+void callFunction(Service& service, const HttpRequest& req, const RouteMatch& match, HttpResponse& res);
+void showQueue(Service& service, const HttpRequest& req, const RouteMatch& match, HttpResponse& res);
 
-// The worker of the register the path names (its first match); null after answering 404.
-RegisterWorker* registerOf(Service& service, const httplib::Request& req, httplib::Response& res);
+// The worker of the register the path names (its first part); null after answering 404.
+RegisterWorker* registerOf(Service& service, const RouteMatch& match, HttpResponse& res);
 // 503 with Retry-After: the register's queue is full.
-void queueFull(Service& service, const RegisterWorker& worker, httplib::Response& res);
+void queueFull(Service& service, const RegisterWorker& worker, HttpResponse& res);
 
 }  // namespace korvex3d

@@ -1,5 +1,6 @@
 #include "register_worker.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace korvex3d {
@@ -17,6 +18,8 @@ void answerWithFailure(std::promise<std::vector<korvex3_cli::Outcome>>& reply)
 
 // How often a worker with an unresolved receipt asks the register again while idle.
 constexpr std::chrono::seconds kSettleEvery{1};
+// How long an idle register goes unasked before the worker checks that it still answers.
+constexpr std::chrono::seconds kProbeEvery{30};
 
 }  // namespace
 
@@ -33,9 +36,6 @@ RegisterWorker::~RegisterWorker() { stop(); }
 
 void RegisterWorker::start()
 {
-    for (const ReceiptRecord& record : journal_.unsettled(settings_.id))
-        if (record.state == receipt_state::kQueued)
-            push({{"receipt", record.key, record.createdMs, false}, {}, nullptr}, false);
     thread_ = std::thread([this] { loop(); });
 }
 
@@ -55,11 +55,11 @@ void RegisterWorker::stop()
     queue_.clear();
 }
 
-bool RegisterWorker::push(Job job, bool bounded)
+bool RegisterWorker::push(Job job)
 {
     {
         std::lock_guard<std::mutex> guard(lock_);
-        if (stopping_ || (bounded && queue_.size() >= settings_.capacity))
+        if (stopping_ || queue_.size() >= settings_.capacity)
             return false;
         queue_.push_back(std::move(job));
     }
@@ -67,9 +67,33 @@ bool RegisterWorker::push(Job job, bool bounded)
     return true;
 }
 
-bool RegisterWorker::submitReceipt(const std::string& key)
+RegisterWorker::Admission RegisterWorker::admitReceipt(const std::string& key, const std::string& bodyHash,
+                                                       const std::string& body, ReceiptRecord& record)
 {
-    return push({{"receipt", key, nowMs(), false}, {}, nullptr}, true);
+    {
+        // The queue stays locked from the capacity check to the push: a call taking the last
+        // place meanwhile would leave a receipt recorded but never run.
+        std::lock_guard<std::mutex> guard(lock_);
+        if (stopping_)
+            return Admission::Stopping;
+        if (const auto known = journal_.find(settings_.id, key)) {
+            record = *known;
+            return known->bodyHash == bodyHash ? Admission::Known : Admission::Conflict;
+        }
+        if (queue_.size() >= settings_.capacity)
+            return Admission::QueueFull;
+        if (journal_.admit(settings_.id, key, bodyHash, body, record) != Journal::Admission::Created)
+            return record.bodyHash == bodyHash ? Admission::Known : Admission::Conflict;
+        queue_.push_back({{"receipt", key, record.createdMs, false}, {}, nullptr});
+    }
+    wake_.notify_all();
+    return Admission::Queued;
+}
+
+bool RegisterWorker::queued(const std::string& key) const
+{
+    return std::any_of(queue_.begin(), queue_.end(),
+                       [&](const Job& job) { return !job.reply && job.view.what == key; });
 }
 
 std::optional<std::future<std::vector<korvex3_cli::Outcome>>> RegisterWorker::submitCalls(std::vector<CallJob> calls)
@@ -79,7 +103,7 @@ std::optional<std::future<std::vector<korvex3_cli::Outcome>>> RegisterWorker::su
         names += (names.empty() ? "" : " ") + call.name;
     auto reply = std::make_shared<std::promise<std::vector<korvex3_cli::Outcome>>>();
     auto future = reply->get_future();
-    if (!push({{"call", names, nowMs(), false}, std::move(calls), reply}, true))
+    if (!push({{"call", names, nowMs(), false}, std::move(calls), reply}))
         return std::nullopt;
     return future;
 }
@@ -105,18 +129,25 @@ std::optional<bool> RegisterWorker::answered() const
     return answered_;
 }
 
+std::string RegisterWorker::journalError() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return journalError_;
+}
+
 void RegisterWorker::loop()
 {
     // The first pass settles at once what the journal left in flight.
     for (bool first = true;; first = false) {
         bool idle = false;
+        bool probe = first;
         {
             std::unique_lock<std::mutex> guard(lock_);
             const auto ready = [&] { return stopping_ || !queue_.empty(); };
             if (!first && unsettled_)
                 wake_.wait_for(guard, kSettleEvery, ready);
             else if (!first)
-                wake_.wait(guard, ready);
+                probe = !wake_.wait_for(guard, kProbeEvery, ready);
             if (stopping_)
                 return;
             idle = queue_.empty();
@@ -125,21 +156,30 @@ void RegisterWorker::loop()
                 running_ = true;
             }
         }
+        std::string failed;
         try {
             if (unsettled_)
                 settleAll();
             if (!idle)
                 execute(queue_.front());  // only this thread removes the front
+            else if (probe)
+                link_.call(*korvex3_cli::findSubcommand("info"), {});
         } catch (const std::exception& failure) {
-            // The journal could not keep a change: nothing more goes out for that receipt
-            // until it is settled again.
-            std::cerr << "korvex3d: register " << settings_.id << ": " << failure.what() << std::endl;
+            // The journal could not keep a change: nothing more goes out for that receipt until
+            // the journal takes changes again and it is settled (or run, if still queued).
+            failed = failure.what();
             unsettled_ = true;
             if (!idle && queue_.front().reply)
                 answerWithFailure(*queue_.front().reply);
         }
         link_.freeTexts();
         std::lock_guard<std::mutex> guard(lock_);
+        if (!failed.empty() && journalError_.empty())
+            std::cerr << "korvex3d: register " << settings_.id << " stands still, the journal failed: " << failed
+                      << std::endl;
+        else if (failed.empty() && !journalError_.empty())
+            std::cerr << "korvex3d: register " << settings_.id << " works again, the journal takes changes" << std::endl;
+        journalError_ = failed;
         answered_ = link_.answered();
         if (!idle) {
             queue_.pop_front();
@@ -180,8 +220,13 @@ void RegisterWorker::settleAll()
 {
     bool left = false;
     for (const ReceiptRecord& record : journal_.unsettled(settings_.id)) {
-        if (record.state == receipt_state::kQueued)
+        if (record.state == receipt_state::kQueued) {
+            // After a restart, or a journal failure that dropped its job: it runs in its turn.
+            std::lock_guard<std::mutex> guard(lock_);
+            if (!queued(record.key))
+                queue_.push_back({{"receipt", record.key, record.createdMs, false}, {}, nullptr});
             continue;
+        }
         if (ReceiptJob(link_, journal_, record, settings_.follow).settle())
             finish(record.key);
         else

@@ -49,13 +49,18 @@ public:
     RegisterWorker(const RegisterWorker&) = delete;
     RegisterWorker& operator=(const RegisterWorker&) = delete;
 
-    // Queues the receipts the journal holds as queued, then starts the thread, which settles
-    // the ones left in flight before anything else.
+    // Starts the thread, which first queues the receipts the journal holds as queued and
+    // settles the ones left in flight.
     void start();
     void stop();
 
-    // False when the queue is full.
-    bool submitReceipt(const std::string& key);
+    enum class Admission { Queued, Known, Conflict, QueueFull, Stopping };
+    // Records a new receipt in the journal and queues it, as one step: a receipt the journal
+    // holds as queued is always in the queue (or settled at the next pass). A key already
+    // recorded is Known with the same body and Conflict with another; `record` receives the
+    // receipt as it stands. Throws when the journal cannot record it: then nothing is queued.
+    Admission admitReceipt(const std::string& key, const std::string& bodyHash, const std::string& body,
+                           ReceiptRecord& record);
     // Runs the calls one after the other; nothing when the queue is full.
     std::optional<std::future<std::vector<korvex3_cli::Outcome>>> submitCalls(std::vector<CallJob> calls);
 
@@ -64,6 +69,8 @@ public:
     std::size_t length() const;
     std::vector<JobView> jobs() const;
     std::optional<bool> answered() const;
+    // Why the register's work stands still: the journal could not keep a change. Empty when it can.
+    std::string journalError() const;
 
 private:
     struct Job {
@@ -76,8 +83,9 @@ private:
     void execute(Job& job);
     void runReceipt(const std::string& key);
     void settleAll();
+    bool queued(const std::string& key) const;  // under lock_
     void finish(const std::string& key);
-    bool push(Job job, bool bounded);
+    bool push(Job job);  // false when the queue is full
 
     WorkerSettings settings_;
     Journal& journal_;
@@ -90,6 +98,7 @@ private:
     bool stopping_ = false;
     bool unsettled_ = true;  // receipts in flight may wait in the journal
     std::optional<bool> answered_;
+    std::string journalError_;
     std::thread thread_;
 };
 

@@ -1,6 +1,7 @@
 #include "routes.h"
 
-#include "access.h"
+#include <algorithm>
+
 #include "console.h"
 #include "http_reply.h"
 #include "receipt_handlers.h"
@@ -10,58 +11,134 @@ namespace korvex3d {
 
 namespace {
 
-// Enough threads that clients waiting for their receipts do not hold up the others.
-constexpr std::size_t kHttpThreads = 32;
-constexpr time_t kSocketSeconds = 10;
+// Where a route's handler runs: it never waits (at once, on the event loop), it may wait on the
+// register its path names, or on the journal or several registers.
+enum class Runs { AtOnce, OnRegister, OnGeneral };
+
+struct Route {
+    const char* method;
+    const char* pattern;  // "*" stands for one path segment
+    RouteHandler handler;
+    Runs runs;
+};
+
+const Route kRoutes[] = {
+    {"GET", "/v1/health", health, Runs::AtOnce},
+    {"GET", "/v1/metrics", metrics, Runs::AtOnce},
+    {"GET", "/v1/registers", listRegisters, Runs::OnGeneral},
+    {"GET", "/v1/registers/*", showRegister, Runs::OnRegister},
+    {"POST", "/v1/registers/*/calls/*", callFunction, Runs::OnRegister},
+    {"GET", "/v1/registers/*/queue", showQueue, Runs::AtOnce},
+    {"POST", "/v1/registers/*/receipts", postReceipt, Runs::OnRegister},
+    {"GET", "/v1/registers/*/receipts", listReceipts, Runs::OnGeneral},
+    {"GET", "/v1/registers/*/receipts/*", showReceipt, Runs::OnGeneral},
+};
+
+// Threads for requests not tied to one register (lists, the journal).
+constexpr std::size_t kGeneralLane = 64;
+// Beyond a register's queue, room for clients waiting on receipts already queued.
+constexpr std::size_t kWaitingClients = 64;
+
+std::vector<std::string> segments(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 1;
+    for (std::size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1)
+        parts.push_back(path.substr(start, slash - start));
+    parts.push_back(path.substr(start));
+    return parts;
+}
+
+bool matches(const char* pattern, const std::vector<std::string>& parts, RouteMatch& match)
+{
+    const std::vector<std::string> expected = segments(pattern);
+    if (expected.size() != parts.size())
+        return false;
+    RouteMatch found;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (expected[i] == "*" && !parts[i].empty())
+            found.params.push_back(parts[i]);
+        else if (expected[i] != parts[i])
+            return false;
+    }
+    match = std::move(found);
+    return true;
+}
+
+HttpResponse errorResponse(int status, const std::string& code, const std::string& message)
+{
+    HttpResponse response;
+    sendError(response, status, code, message);
+    return response;
+}
 
 }  // namespace
 
-void mountRoutes(httplib::Server& server, Service& service)
+Router::Router(Service& service, int port)
+    : service_(service), access_(service.settings(), port)
 {
-    const Settings& settings = service.settings();
-    server.new_task_queue = [] { return new httplib::ThreadPool(kHttpThreads); };
-    // Header lines are limited by the HTTP library (8192 bytes each).
-    server.set_payload_max_length(settings.bodyLimit);
-    server.set_read_timeout(kSocketSeconds, 0);
-    server.set_write_timeout(kSocketSeconds, 0);
-    server.set_keep_alive_timeout(kSocketSeconds);
-    guardAccess(server, settings);
+}
 
-    const auto route = [&service](void (*handler)(Service&, const httplib::Request&, httplib::Response&)) {
-        return [&service, handler](const httplib::Request& req, httplib::Response& res) { handler(service, req, res); };
-    };
-    const std::string registerPath = "/v1/registers/([^/]+)";
-    server.Get("/v1/health", route(health));
-    server.Get("/v1/metrics", route(metrics));
-    server.Get("/v1/registers", route(listRegisters));
-    server.Get(registerPath, route(showRegister));
-    server.Post(registerPath + "/calls/([^/]+)", route(callFunction));
-    server.Get(registerPath + "/queue", route(showQueue));
-    server.Post(registerPath + "/receipts", route(postReceipt));
-    server.Get(registerPath + "/receipts", route(listReceipts));
-    server.Get(registerPath + "/receipts/([^/]+)", route(showReceipt));
-    mountConsole(server);
-
-    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty())
-            return;
-        if (res.status == 404)
-            sendError(res, 404, "not_found", "no such route");
-        else if (res.status == 413)
-            sendError(res, 413, "body_too_large", "the request body is larger than the service accepts");
-        else
-            sendError(res, res.status, "bad_request", "the request was refused (HTTP " + std::to_string(res.status) + ")");
-    });
-    server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr failure) {
-        std::string message = "internal error";
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& e) {
-            message = e.what();
-        } catch (...) {
+void Router::handle(HttpRequest request, HttpServer::Reply reply)
+{
+    if (auto refused = access_.refusal(request)) {
+        access_.addHeaders(request, *refused);
+        return reply(std::move(*refused));
+    }
+    if (request.path.rfind("/v1/", 0) != 0) {
+        HttpResponse response = consoleResponse(request.method, request.path);
+        return reply(std::move(response));
+    }
+    const std::vector<std::string> parts = segments(request.path);
+    RouteMatch match;
+    const Route* route = nullptr;
+    std::string allowed;
+    for (const Route& candidate : kRoutes) {
+        RouteMatch candidateMatch;
+        if (!matches(candidate.pattern, parts, candidateMatch))
+            continue;
+        allowed += (allowed.empty() ? "" : ", ") + std::string(candidate.method);
+        if (request.method == candidate.method) {
+            route = &candidate;
+            match = std::move(candidateMatch);
         }
-        sendError(res, 500, "internal_error", message);
-    });
+    }
+    if (!route) {
+        HttpResponse response = allowed.empty()
+                                    ? errorResponse(404, "not_found", "no such route")
+                                    : errorResponse(405, "method_not_allowed", request.method + " is not served here");
+        if (!allowed.empty())
+            response.setHeader("Allow", allowed);
+        access_.addHeaders(request, response);
+        return reply(std::move(response));
+    }
+    if (auto refused = access_.contentRefusal(request)) {
+        access_.addHeaders(request, *refused);
+        return reply(std::move(*refused));
+    }
+    Runs runs = route->runs;
+    // An unknown register is answered 404 at once, without a lane of its own.
+    if (runs == Runs::OnRegister && !service_.worker(match.params.front()))
+        runs = Runs::AtOnce;
+    auto work = [this, handler = route->handler, request = std::move(request), match, reply]() {
+        HttpResponse response;
+        try {
+            handler(service_, request, match, response);
+        } catch (const std::exception& failure) {
+            sendError(response, 500, "internal_error", failure.what());
+        }
+        access_.addHeaders(request, response);
+        reply(std::move(response));
+    };
+    if (runs == Runs::AtOnce)
+        return work();
+    const bool onRegister = runs == Runs::OnRegister;
+    const std::string lane = onRegister ? "register " + match.params.front() : "general";
+    if (!lanes_.run(lane, onRegister ? service_.settings().queue + kWaitingClients : kGeneralLane, work)) {
+        HttpResponse busy = errorResponse(503, "busy", "too many requests are waiting on " + lane + "; try again");
+        busy.setHeader("Retry-After", "1");
+        reply(std::move(busy));
+    }
 }
 
 }  // namespace korvex3d

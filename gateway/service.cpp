@@ -37,10 +37,15 @@ Service::Service(Settings settings) : settings_(std::move(settings)) {}
 
 Service::~Service() { stop(); }
 
-bool Service::start(std::string& error)
+bool Service::claimFolder(std::string& error)
 {
     const std::string folder = dataFolder(settings_);
-    if (!makeFolder(folder, error) || !journal_.open(folder + "/journal.sqlite3", error) || !startSimulators(error))
+    return makeFolder(folder, error) && folderLock_.take(folder, error);
+}
+
+bool Service::start(std::string& error)
+{
+    if (!journal_.open(dataFolder(settings_) + "/journal.sqlite3", error) || !startSimulators(error))
         return false;
     for (const RegisterAddress& r : settings_.registers) {
         WorkerSettings w{r.id, r.address, settings_.timeout, settings_.queue, {settings_.follow, 3}};
@@ -73,10 +78,14 @@ bool Service::startSimulators(std::string& error)
 
 void Service::stop()
 {
+    {
+        std::lock_guard<std::mutex> guard(doneLock_);
+        stopping_ = true;
+    }
+    done_.notify_all();
+    // The workers stay until the service goes: requests still running may look them up.
     for (auto& worker : workers_)
         worker->stop();
-    workers_.clear();
-    simulators_.clear();
 }
 
 RegisterWorker* Service::worker(const std::string& id)
@@ -115,9 +124,9 @@ ReceiptRecord Service::awaitFinal(const std::string& registerId, const std::stri
         guard.unlock();
         std::optional<ReceiptRecord> record = journal_.find(registerId, key);
         guard.lock();
-        if (!record || record->final())
+        if (!record || record->final() || stopping_)
             return record.value_or(ReceiptRecord{});
-        if (!done_.wait_until(guard, deadline, [&] { return finishedCount_ != seen; }))
+        if (!done_.wait_until(guard, deadline, [&] { return finishedCount_ != seen || stopping_; }))
             return *journal_.find(registerId, key);
     }
 }

@@ -14,6 +14,7 @@
 #include "metrics.h"
 #include "register_worker.h"
 #include "settings.h"
+#include "single_owner.h"
 
 namespace korvex::sim {
 class Simulator;
@@ -28,8 +29,13 @@ public:
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
 
-    // Opens the journal, starts the simulators and the workers; false with `error` set.
+    // Creates the data folder and takes it for this process alone; false with `error` naming
+    // the process that holds it.
+    bool claimFolder(std::string& error);
+    // Opens the journal, starts the simulators and the workers (after claimFolder); false with
+    // `error` set.
     bool start(std::string& error);
+    // Stops the workers; calls and receipts still awaited get their answer. Idempotent.
     void stop();
 
     const Settings& settings() const { return settings_; }
@@ -47,6 +53,7 @@ private:
     bool startSimulators(std::string& error);
 
     Settings settings_;
+    FolderLock folderLock_;
     Journal journal_;
     Metrics metrics_;
     std::vector<std::unique_ptr<korvex::sim::Simulator>> simulators_;
@@ -54,6 +61,7 @@ private:
     std::mutex doneLock_;
     std::condition_variable done_;
     std::uint64_t finishedCount_ = 0;
+    bool stopping_ = false;  // under doneLock_: whoever awaits a receipt stops waiting
 };
 
 }  // namespace korvex3d

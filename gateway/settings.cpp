@@ -16,23 +16,27 @@ namespace korvex3d {
 
 const char* const kUsage =
     "usage: korvex3d [--listen HOST:PORT] [--data DIR] (--register ID=HOST:PORT ... | --config FILE | --sim N)\n"
-    "                [--token TOKEN | --token-file FILE] [--cors-origin ORIGIN]... [--timeout MS]\n"
-    "                [--wait MS] [--queue N] [--body-limit BYTES]\n"
+    "                [--token-file FILE] [--cors-origin ORIGIN]... [--server-name NAME]... [--timeout MS]\n"
+    "                [--wait MS] [--queue N] [--body-limit BYTES] [--max-connections N]\n"
     "\n"
     "Serves fiscal registers over HTTP (see korvex3d(8)).\n"
     "  --listen HOST:PORT     where to listen (default 127.0.0.1:8480); other than loopback needs a token\n"
     "  --data DIR             the journal's folder (default $XDG_DATA_HOME/korvex3d or ~/.local/share/korvex3d)\n"
     "  --register ID=HOST:PORT  a register to serve under ID; may repeat\n"
     "  --config FILE          the settings as JSON: listen, data, registers {ID: HOST:PORT}, sim, token_file,\n"
-    "                         cors_origins, timeout_ms, wait_ms, queue, body_limit\n"
+    "                         cors_origins, server_names, timeout_ms, wait_ms, queue, body_limit,\n"
+    "                         max_connections\n"
     "  --sim N                N simulated registers in this process, sim1 ... simN, ready for sales\n"
-    "  --token TOKEN          clients send \"Authorization: Bearer TOKEN\"\n"
-    "  --token-file FILE      the token from the first line of FILE\n"
+    "  --token-file FILE      clients send \"Authorization: Bearer TOKEN\", TOKEN the first line of FILE;\n"
+    "                         or the environment's KORVEX3D_TOKEN (never on the command line, where\n"
+    "                         every user can read it)\n"
     "  --cors-origin ORIGIN   a web origin allowed to call the API from a browser; may repeat\n"
+    "  --server-name NAME     a Host name (NAME or NAME:PORT) clients use besides the addresses; may repeat\n"
     "  --timeout MS           reply time-out of each call to a register (default 5000)\n"
     "  --wait MS              how long a receipt post waits for the outcome before 202 (default 10000)\n"
     "  --queue N              jobs a register's queue holds (default 64)\n"
-    "  --body-limit BYTES     largest request body (default 262144)\n";
+    "  --body-limit BYTES     largest request body (default 262144)\n"
+    "  --max-connections N    HTTP connections open at once (default 4096); more are refused at once\n";
 
 namespace {
 
@@ -70,10 +74,20 @@ std::string registerFrom(const std::string& id, const std::string& address, Sett
     return {};
 }
 
+// A token as an editor or `echo` leaves it: the line end (CRLF too) and spaces around it are not part of it.
+std::string trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
 std::string tokenFrom(const std::string& path, Settings& s)
 {
     std::ifstream file(path);
-    if (!file || !std::getline(file, s.token) || s.token.empty())
+    std::string line;
+    if (!file || !std::getline(file, line) || (s.token = trimmed(line)).empty())
         return "no token in " + path;
     return {};
 }
@@ -94,11 +108,18 @@ std::string apply(const std::string& name, const std::string& value, Settings& s
     } else if (name == "sim" && number(value, 1, 16, n))
         s.simulated = int(n);
     else if (name == "token")
-        s.token = value;
+        return "--token would show the token to every user of this machine in the process list; put it in a "
+               "file for --token-file, or in the environment's KORVEX3D_TOKEN";
     else if (name == "token-file")
         return tokenFrom(value, s);
     else if (name == "cors-origin")
         s.corsOrigins.push_back(value);
+    else if (name == "server-name" && !value.empty()) {
+        std::string lower = value;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        s.serverNames.push_back(lower);
+    } else if (name == "max-connections" && number(value, 16, 1000000, n))
+        s.connections = std::size_t(n);
     else if (name == "timeout" && number(value, 1, 65535, n))
         s.timeout = korvex3_u16(n);
     else if (name == "wait" && number(value, 0, 600000, n))
@@ -125,7 +146,8 @@ std::string configFrom(const std::string& path, Settings& s)
     // Numbers and texts alike go through the same checks as on the command line.
     const std::pair<const char*, const char*> names[] = {
         {"listen", "listen"},   {"data", "data"},         {"sim", "sim"},         {"token_file", "token-file"},
-        {"timeout_ms", "timeout"}, {"wait_ms", "wait"},   {"queue", "queue"},     {"body_limit", "body-limit"}};
+        {"timeout_ms", "timeout"}, {"wait_ms", "wait"},   {"queue", "queue"},     {"body_limit", "body-limit"},
+        {"max_connections", "max-connections"}};
     for (const auto& [member, name] : names) {
         const auto found = config.find(member);
         if (found == config.end())
@@ -144,17 +166,22 @@ std::string configFrom(const std::string& path, Settings& s)
                 return path + ": " + error;
         }
     }
-    if (const auto origins = config.find("cors_origins"); origins != config.end()) {
-        if (!origins->is_array())
-            return path + ": \"cors_origins\" is a list of texts";
-        for (const auto& origin : *origins)
-            if (origin.is_string())
-                s.corsOrigins.push_back(origin.get<std::string>());
+    for (const auto& [member, name] : {std::pair{"cors_origins", "cors-origin"}, std::pair{"server_names", "server-name"}}) {
+        const auto list = config.find(member);
+        if (list == config.end())
+            continue;
+        if (!list->is_array())
+            return path + ": \"" + member + "\" is a list of texts";
+        for (const auto& item : *list)
+            if (item.is_string())
+                if (std::string error = apply(name, item.get<std::string>(), s); !error.empty())
+                    return path + ": " + error;
     }
     for (const auto& [member, value] : config.items()) {
         (void)value;
-        static const char* const known[] = {"listen", "data",  "sim",        "token_file", "timeout_ms",  "wait_ms",
-                                            "queue",  "body_limit", "registers", "cors_origins"};
+        static const char* const known[] = {"listen",     "data",         "sim",          "token_file",
+                                            "timeout_ms", "wait_ms",      "queue",        "body_limit",
+                                            "registers",  "cors_origins", "server_names", "max_connections"};
         if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return member == k; }))
             return path + ": unknown setting \"" + member + "\"";
     }
@@ -190,8 +217,11 @@ ParsedSettings parseSettings(int argc, char** argv)
         {"token-file", required_argument, nullptr, 0},  {"cors-origin", required_argument, nullptr, 0},
         {"timeout", required_argument, nullptr, 0},     {"wait", required_argument, nullptr, 0},
         {"queue", required_argument, nullptr, 0},       {"body-limit", required_argument, nullptr, 0},
+        {"server-name", required_argument, nullptr, 0}, {"max-connections", required_argument, nullptr, 0},
         {"help", no_argument, nullptr, 'h'},            {nullptr, 0, nullptr, 0}};
     Settings s;
+    if (const char* token = std::getenv("KORVEX3D_TOKEN"))
+        s.token = trimmed(token);
     optind = 1;
     opterr = 0;
     for (;;) {
@@ -220,7 +250,7 @@ std::string checkSettings(const Settings& s)
     if (s.help)
         return {};
     if (!isLoopback(s.listenHost) && s.token.empty())
-        return "listening on " + s.listenHost + ", which is not loopback, needs a token (--token or --token-file)";
+        return "listening on " + s.listenHost + ", which is not loopback, needs a token (--token-file or KORVEX3D_TOKEN)";
     if (s.registers.empty() && s.simulated == 0)
         return "no register to serve: name one with --register ID=HOST:PORT, --config FILE or --sim N";
     return {};

@@ -23,6 +23,8 @@ struct Settings {
     int simulated = 0;    // in-process simulated registers sim1, sim2, ...
     std::string token;    // bearer token; required unless listening on loopback
     std::vector<std::string> corsOrigins;
+    std::vector<std::string> serverNames;  // Host names clients may use besides addresses, lower case
+    std::size_t connections = 4096;        // HTTP connections open at once
     korvex3_u16 timeout = 5000;                    // reply time-out of each library call
     std::chrono::milliseconds wait{10000};         // how long a receipt post waits before 202
     std::chrono::milliseconds follow{30000};       // how long a closing's task is followed at once

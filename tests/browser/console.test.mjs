@@ -136,7 +136,7 @@ describe('korvex3d web console with a token', () => {
 
   before(async () => {
     fs.mkdirSync(artifacts, { recursive: true });
-    service = await startService(program, ['--token', token]);
+    service = await startService(program, [], { KORVEX3D_TOKEN: token });
     browser = await startBrowser();
     page = await browser.context.newPage();
   });

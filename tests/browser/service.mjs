@@ -34,14 +34,14 @@ async function waitForHealth(url, child, deadlineMs) {
   }
 }
 
-export async function startService(program, extraArguments = []) {
+export async function startService(program, extraArguments = [], environment = {}) {
   if (!fs.existsSync(program))
     throw new Error(`${program} is not built`);
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'korvex3d-browser-'));
   const port = await freePort();
   const url = `http://127.0.0.1:${port}`;
   const child = spawn(program, ['--sim', '1', '--listen', `127.0.0.1:${port}`, '--data', data, ...extraArguments],
-    { stdio: ['ignore', 'pipe', 'pipe'] });
+    { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ...environment } });
   let log = '';
   child.stdout.on('data', (chunk) => { log += chunk; });
   child.stderr.on('data', (chunk) => { log += chunk; });

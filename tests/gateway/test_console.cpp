@@ -4,9 +4,6 @@
 
 #include <regex>
 #include <string>
-#include <thread>
-
-#include <httplib.h>
 
 #include "console.h"
 #include "console_files.h"
@@ -14,63 +11,43 @@
 
 namespace {
 
-class ConsoleServer : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        korvex3d::mountConsole(server_);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        ASSERT_GT(port_, 0);
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-    }
-    void TearDown() override
-    {
-        server_.stop();
-        if (thread_.joinable())
-            thread_.join();
-    }
+std::string headerOf(const korvex3d::HttpResponse& response, const std::string& name)
+{
+    for (const auto& [key, value] : response.headers)
+        if (key == name)
+            return value;
+    return name == "Content-Type" ? response.contentType : std::string();
+}
 
-    httplib::Result get(const std::string& path)
-    {
-        httplib::Client client("127.0.0.1", port_);
-        return client.Get(path);
-    }
-
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-};
-
-TEST_F(ConsoleServer, ServesEveryFileAsItIsInTheSourceWithTypeAndSecurityHeaders)
+TEST(ConsoleServer, ServesEveryFileAsItIsInTheSourceWithTypeAndSecurityHeaders)
 {
     ASSERT_FALSE(korvex3d::consoleFiles().empty());
     for (const korvex3d::ConsoleFile& file : korvex3d::consoleFiles()) {
         const std::string path(file.path);
         SCOPED_TRACE(path);
-        const auto reply = get("/" + path);
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->status, 200);
-        EXPECT_EQ(reply->body, testing_support::readFile(KORVEX3_SOURCE_DIR "/gateway/console/" + path));
-        EXPECT_EQ(reply->get_header_value("Content-Type"), korvex3d::consoleContentType(path));
-        EXPECT_NE(reply->get_header_value("Content-Security-Policy").find("frame-ancestors 'none'"), std::string::npos);
-        EXPECT_EQ(reply->get_header_value("X-Frame-Options"), "DENY");
-        EXPECT_EQ(reply->get_header_value("X-Content-Type-Options"), "nosniff");
-        EXPECT_EQ(reply->get_header_value("Referrer-Policy"), "no-referrer");
+        const auto reply = korvex3d::consoleResponse("GET", "/" + path);
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body, testing_support::readFile(KORVEX3_SOURCE_DIR "/gateway/console/" + path));
+        EXPECT_EQ(headerOf(reply, "Content-Type"), korvex3d::consoleContentType(path));
+        EXPECT_NE(headerOf(reply, "Content-Security-Policy").find("frame-ancestors 'none'"), std::string::npos);
+        EXPECT_EQ(headerOf(reply, "X-Frame-Options"), "DENY");
+        EXPECT_EQ(headerOf(reply, "X-Content-Type-Options"), "nosniff");
+        EXPECT_EQ(headerOf(reply, "Referrer-Policy"), "no-referrer");
     }
 }
 
-TEST_F(ConsoleServer, RootIsTheIndexAndOtherPathsAreNotFound)
+TEST(ConsoleServer, RootIsTheIndexAndOtherPathsAreNotFound)
 {
-    const auto root = get("/");
-    ASSERT_TRUE(root);
-    EXPECT_EQ(root->status, 200);
-    EXPECT_EQ(root->get_header_value("Content-Type"), "text/html; charset=utf-8");
-    EXPECT_EQ(root->body, testing_support::readFile(KORVEX3_SOURCE_DIR "/gateway/console/index.html"));
+    const auto root = korvex3d::consoleResponse("GET", "/");
+    EXPECT_EQ(root.status, 200);
+    EXPECT_EQ(headerOf(root, "Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(root.body, testing_support::readFile(KORVEX3_SOURCE_DIR "/gateway/console/index.html"));
     for (const char* path : {"/index.htm", "/jsXmain.js", "/js/main.js.map", "/../CMakeLists.txt"}) {
-        const auto reply = get(path);
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->status, 404) << path;
+        EXPECT_EQ(korvex3d::consoleResponse("GET", path).status, 404) << path;
     }
+    const auto posted = korvex3d::consoleResponse("POST", "/");
+    EXPECT_EQ(posted.status, 405);
+    EXPECT_EQ(headerOf(posted, "Allow"), "GET");
 }
 
 TEST(ConsoleFiles, TextTypesCarryTheirCharset)

@@ -50,9 +50,40 @@ TEST(GatewaySettings, RefusedStarts)
     const auto open = parse({"--sim", "1", "--listen", "0.0.0.0:8480"});
     ASSERT_TRUE(open.settings);
     EXPECT_NE(korvex3d::checkSettings(*open.settings), "");
-    const auto withToken = parse({"--sim", "1", "--listen", "0.0.0.0:8480", "--token", "t"});
+    const std::string tokenPath = ::testing::TempDir() + "korvex3d-refused-token";
+    std::ofstream(tokenPath) << "t\n";
+    const auto withToken = parse({"--sim", "1", "--listen", "0.0.0.0:8480", "--token-file", tokenPath});
     EXPECT_EQ(korvex3d::checkSettings(*withToken.settings), "");
     EXPECT_NE(korvex3d::checkSettings(*parse({}).settings), "");
+}
+
+// A token on the command line is visible to every user in the process list; a file or the
+// environment is not. Line ends and spaces an editor leaves are not part of it.
+TEST(GatewaySettings, TokenComesFromAFileOrTheEnvironmentTrimmed)
+{
+    const auto onCommandLine = parse({"--sim", "1", "--token", "t"});
+    EXPECT_FALSE(onCommandLine.settings);
+    EXPECT_NE(onCommandLine.error.find("--token-file"), std::string::npos) << onCommandLine.error;
+
+    const std::string path = ::testing::TempDir() + "korvex3d-token-trimmed";
+    const std::pair<const char*, const char*> files[] = {
+        {"s3cret\r\n", "s3cret"}, {"  s3cret \t\n", "s3cret"}, {"s3cret", "s3cret"}, {"s3cret\nsecond line\n", "s3cret"}};
+    for (const auto& [text, token] : files) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        const auto parsed = parse({"--sim", "1", "--token-file", path});
+        ASSERT_TRUE(parsed.settings) << parsed.error;
+        EXPECT_EQ(parsed.settings->token, token);
+    }
+    for (const char* empty : {"", "\r\n", "   \n"}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << empty;
+        EXPECT_FALSE(parse({"--sim", "1", "--token-file", path}).settings);
+    }
+
+    ::setenv("KORVEX3D_TOKEN", "from-env\r\n", 1);
+    const auto fromEnvironment = parse({"--sim", "1"});
+    ::unsetenv("KORVEX3D_TOKEN");
+    ASSERT_TRUE(fromEnvironment.settings);
+    EXPECT_EQ(fromEnvironment.settings->token, "from-env");
 }
 
 TEST(GatewaySettings, LoopbackAddresses)
