@@ -22,6 +22,8 @@ int main(int argc, char** argv)
 
     const sigset_t stopSignals = korvex::sim::blockStopSignals();
     std::signal(SIGPIPE, SIG_IGN);
+    // A journal past the file size limit must fail its write (and say so), not end the process.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     korvex3_initialize();
     korvex3d::HttpGateway gateway(*parsed.settings);

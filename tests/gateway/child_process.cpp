@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 
 namespace gateway_tests {
 
@@ -24,6 +25,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     pid_ = fork();
     if (pid_ == 0) {
         dup2(pipeEnds[1], STDOUT_FILENO);
+        dup2(pipeEnds[1], STDERR_FILENO);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
@@ -62,6 +64,31 @@ std::string ChildProcess::listeningOn()
         text.clear();
     }
     return {};
+}
+
+int ChildProcess::ended(std::string& output)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (output_ >= 0 && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{output_, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0)
+            continue;
+        char buffer[512];
+        const ssize_t n = read(output_, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        output.append(buffer, std::size_t(n));
+    }
+    int status = 0;
+    while (pid_ > 0 && waitpid(pid_, &status, WNOHANG) != pid_) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (pid_ <= 0)
+        return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int ChildProcess::stop(int signal)

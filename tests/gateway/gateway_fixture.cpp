@@ -48,7 +48,35 @@ std::unique_ptr<httplib::Client> Gateway::client() const
     return client;
 }
 
-GatewayTest::GatewayTest() : simulator(testing_support::quickRegister()) {}
+namespace {
+
+// A quick register that reports each request it gets to `seen`.
+korvex::sim::Options countingRegister(std::function<void()> seen)
+{
+    korvex::sim::Options options = testing_support::quickRegister();
+    options.verbose = true;
+    options.log = [seen = std::move(seen)](const std::string& line) {
+        if (line.rfind("request", 0) == 0)
+            seen();
+    };
+    return options;
+}
+
+}  // namespace
+
+GatewayTest::GatewayTest()
+    : simulator(countingRegister([this] {
+          std::lock_guard<std::mutex> guard(requestsLock_);
+          ++requests_;
+      }))
+{
+}
+
+std::size_t GatewayTest::registerRequests()
+{
+    std::lock_guard<std::mutex> guard(requestsLock_);
+    return requests_;
+}
 
 void GatewayTest::SetUp()
 {

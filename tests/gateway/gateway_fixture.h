@@ -3,6 +3,7 @@
 // ("r1") that the tests can inspect and tell to misbehave.
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,7 @@ public:
     Gateway& operator=(const Gateway&) = delete;
 
     bool started() const { return port_ > 0; }
+    int port() const { return port_; }
     const std::string& error() const { return error_; }
     std::unique_ptr<httplib::Client> client() const;
 
@@ -59,11 +61,17 @@ protected:
     nlohmann::json finalRecord(const std::string& key);
     nlohmann::json call(const std::string& name, const nlohmann::json& body = nlohmann::json::object());
     std::vector<std::pair<std::uint32_t, std::string>> sales();
+    // Requests the register has received so far.
+    std::size_t registerRequests();
 
     std::string dataDir;
     korvex::sim::Simulator simulator;
     std::unique_ptr<Gateway> gateway;
     std::unique_ptr<httplib::Client> client;
+
+private:
+    std::mutex requestsLock_;
+    std::size_t requests_ = 0;
 };
 
 }  // namespace gateway_tests
