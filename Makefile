@@ -52,7 +52,11 @@ browser-test: build
 	cd tests/browser && KORVEX3D=$(CURDIR)/$(BUILD)/gateway/korvex3d ARTIFACTS=$(CURDIR)/$(BUILD)/browser-artifacts npm test
 
 # The guided day, then korvex3d with a simulated register for the web console (Ctrl-C ends it).
-demo: build
+# Builds only what it runs (the tool, the simulator, korvex3d with its console), not the tests.
+DEMO_TARGETS = korvex3_tool korvex3-sim korvex3d
+demo: deps
+	$(CONFIGURE)
+	ninja -C $(BUILD) -j $(JOBS) $(DEMO_TARGETS)
 	$(BUILD)/cli/korvex3 demo
 	@echo
 	@echo "korvex3d with a simulated register; open its web console at http://127.0.0.1:8480/ (Ctrl-C ends it)"

@@ -1,9 +1,9 @@
 # What `cmake --install` puts where: the shared library (runtime), its headers, CMake package,
-# pkg-config file and reference pages (dev). The tools install themselves from their folders.
+# pkg-config file, guide and reference pages (dev). The tools install themselves from their
+# folders; here they get the search path to the installed library.
 include(CMakePackageConfigHelpers)
 
 set(KORVEX3_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/korvex3)
-set(KORVEX3_DEV_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/libkorvex3-dev)
 
 install(TARGETS korvex3 EXPORT korvex3Targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev)
@@ -25,5 +25,17 @@ string(REGEX REPLACE "/$" "" KORVEX3_PC_TO_PREFIX "${KORVEX3_PC_TO_PREFIX}")
 configure_file(cmake/korvex3.pc.in ${CMAKE_CURRENT_BINARY_DIR}/korvex3.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/korvex3.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 
+# The documents that the man pages and the reference pages point to travel together.
 install(DIRECTORY docs/reference DESTINATION ${KORVEX3_DEV_DOC_DIR} COMPONENT dev)
-install(FILES docs/guide.md DESTINATION ${KORVEX3_DEV_DOC_DIR} COMPONENT dev)
+install(FILES docs/guide.md docs/codes.md docs/gateway.md docs/console.md DESTINATION ${KORVEX3_DEV_DOC_DIR} COMPONENT dev)
+
+# The programs find the library of their own prefix, wherever it was installed or moved to.
+# Debian's /usr needs no search path (and lintian refuses one there).
+if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  file(RELATIVE_PATH KORVEX3_BIN_TO_LIB ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+  foreach(program korvex3_tool korvex3-sim korvex3d)
+    if(TARGET ${program})
+      set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${KORVEX3_BIN_TO_LIB}")
+    endif()
+  endforeach()
+endif()

@@ -12,6 +12,11 @@ add_custom_command(
 target_sources(korvex3d_core PRIVATE ${korvex3d_console_source})
 
 # Under the prefix for staged installs; `make deb` sets /lib/systemd/system, where Debian's
-# systemd looks for packaged units.
+# systemd looks for packaged units. The unit is written at install time, so that it starts the
+# program where this install put it, whatever prefix `cmake --install --prefix` was given.
 set(KORVEX3_SYSTEMD_UNIT_DIR lib/systemd/system CACHE STRING "Where korvex3d.service is installed")
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/korvex3d.service DESTINATION ${KORVEX3_SYSTEMD_UNIT_DIR} COMPONENT tools)
+install(CODE "
+  set(KORVEX3D_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/korvex3d\")
+  configure_file(\"${CMAKE_CURRENT_LIST_DIR}/korvex3d.service.in\" \"${CMAKE_CURRENT_BINARY_DIR}/korvex3d.service\" @ONLY)"
+  COMPONENT tools)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/korvex3d.service DESTINATION ${KORVEX3_SYSTEMD_UNIT_DIR} COMPONENT tools)

@@ -119,7 +119,9 @@ def _open_first(places: List[str]) -> ctypes.CDLL:
             return ctypes.CDLL(place)
         except OSError as error:
             failures.append(f"{place}: {error}")
-    raise LibraryNotFound("the korvex3 library could not be loaded; tried " + "; ".join(failures))
+    raise LibraryNotFound("the korvex3 library could not be loaded; tried " + "; ".join(failures)
+                          + f". Set KORVEX3_LIBRARY to the path of {SONAME}, or install the library"
+                          " where the loader finds it (then run ldconfig)")
 
 
 def library() -> ctypes.CDLL:

@@ -116,3 +116,4 @@ def test_a_library_that_cannot_be_loaded_is_library_not_found():
     shown = subprocess.run([sys.executable, "-c", script], env=environment, capture_output=True, text=True,
                            cwd=os.path.dirname(os.path.dirname(korvex3.__file__)), check=True)
     assert "/nonexistent/libkorvex3.so.3" in shown.stdout
+    assert "Set KORVEX3_LIBRARY" in shown.stdout

@@ -19,7 +19,22 @@ void expectRequest(const RequestCase& c)
 
 std::string caseName(const testing::TestParamInfo<RequestCase>& info) { return info.param.name; }
 
-void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name << " (input " << c.input << ")"; }
+// The input's bytes outside printable ASCII as \xHH: CTest lists tests with this text, and one raw
+// byte of a broken UTF-8 case makes grep take the whole log for binary.
+void PrintTo(const RequestCase& c, std::ostream* os)
+{
+    *os << c.name << " (input ";
+    for (const char ch : c.input) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x20 && byte < 0x7F) {
+            *os << ch;
+        } else {
+            static const char kHex[] = "0123456789ABCDEF";
+            *os << "\\x" << kHex[byte >> 4] << kHex[byte & 0xF];
+        }
+    }
+    *os << ")";
+}
 
 std::string repeated(const std::string& text, int times)
 {

@@ -1,6 +1,6 @@
-// gateway/korvex3d.service as systemd reads it: valid, and hardened. The unit names the
-// installed program, which a build machine lacks, so the check runs on a copy that starts
-// /bin/true instead; every other line is checked as shipped.
+// gateway/korvex3d.service.in as systemd reads it: valid, and hardened. The install writes the
+// installed program's path into it (tests/install verifies that unit); here the check runs on a
+// copy that starts /bin/true instead, every other line as shipped.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -35,10 +35,10 @@ protected:
         analyze_ = QStandardPaths::findExecutable("systemd-analyze");
         if (analyze_.isEmpty())
             GTEST_SKIP() << "systemd-analyze is not installed (Debian package systemd): the unit is not checked";
-        std::string unit = testing_support::readFile(KORVEX3_SOURCE_DIR "/gateway/korvex3d.service");
-        const std::string installed = "ExecStart=/usr/bin/korvex3d ";
+        std::string unit = testing_support::readFile(KORVEX3_SOURCE_DIR "/gateway/korvex3d.service.in");
+        const std::string installed = "ExecStart=@KORVEX3D_PROGRAM@ ";
         const auto at = unit.find(installed);
-        ASSERT_NE(at, std::string::npos) << "the unit no longer starts /usr/bin/korvex3d";
+        ASSERT_NE(at, std::string::npos) << "the unit no longer starts the installed korvex3d";
         unit.replace(at, installed.size(), "ExecStart=/bin/true ");
         ASSERT_TRUE(directory_.isValid());
         path_ = directory_.filePath("korvex3d.service");
