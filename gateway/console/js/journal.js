@@ -1,6 +1,6 @@
 // The journal of receipts with its filters; a failed receipt shows why in words.
 import { get, registerPath } from './api.js';
-import { element, localTime, problemText, replaceChildren } from './dom.js';
+import { cell, element, localTime, number, problemText, replaceChildren } from './dom.js';
 import { describeFailure } from './words.js';
 
 export function stateCell(state) {
@@ -24,24 +24,33 @@ function filterQuery(form) {
   return text ? `?${text}` : '';
 }
 
+function emptyWords(form) {
+  const filtered = form.elements.state.value || form.elements.since.value || form.elements.until.value;
+  return filtered ? 'No receipt matches these filters.' : 'No receipts yet: the receipts made here or through the service will be listed.';
+}
+
 export async function showJournal(id) {
   const form = document.getElementById('journal-filter');
   const body = document.querySelector('#journal tbody');
   const problem = document.getElementById('journal-problem');
+  const empty = document.getElementById('journal-empty');
   try {
     const { data } = await get(registerPath(id, `/receipts${filterQuery(form)}`));
     const receipts = Array.isArray(data) ? data : (data && data.receipts) || [];
     replaceChildren(body, receipts.map((receipt) => element('tr', { 'data-key': receipt.key },
-      element('td', { className: 'key' }, receipt.key),
-      element('td', {}, receipt.created_ms ? localTime(receipt.created_ms / 1000) : ''),
-      element('td', {}, stateCell(receipt.state)),
-      element('td', {}, receipt.fd_number ?? ''),
-      element('td', {}, receipt.fd_date ? localTime(receipt.fd_date) : ''),
-      element('td', {}, receipt.fd_sign ?? ''),
-      element('td', {}, describeFailure(receipt.error)))));
-    problem.textContent = receipts.length ? '' : 'No receipt matches.';
+      cell('Key', { className: 'key' }, receipt.key),
+      cell('Received', {}, receipt.created_ms ? localTime(receipt.created_ms / 1000) : ''),
+      cell('State', {}, stateCell(receipt.state)),
+      cell('Fiscal document', {}, number(receipt.fd_number)),
+      cell('Date', {}, receipt.fd_date ? localTime(receipt.fd_date) : ''),
+      cell('Sign', {}, number(receipt.fd_sign)),
+      cell('Reason', {}, describeFailure(receipt.error)))));
+    // An empty journal is no fault: a calm note, not an alert.
+    empty.textContent = receipts.length ? '' : emptyWords(form);
+    problem.textContent = '';
   } catch (error) {
     replaceChildren(body, []);
+    empty.textContent = '';
     problem.textContent = `The journal could not be read: ${problemText(error)}`;
   }
 }
