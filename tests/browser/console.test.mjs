@@ -173,6 +173,17 @@ describe('korvex3d web console', () => {
     await received.waitFor();
     assert.match(await received.textContent(), /^\d\d\.\d\d\.\d{4} \d\d:\d\d$/);
     assert.equal(await page.locator('#journal tbody td[data-label="Sign"] .number').count() > 0, true);
+    // The filter takes the same format, and says so when it cannot read a date.
+    const since = page.getByLabel('Since');
+    await since.fill('2026-12-13');
+    await page.getByRole('button', { name: 'Show', exact: true }).click();
+    await page.locator('#journal-problem', { hasText: 'Since: write the date as dd.mm.yyyy HH:MM' }).waitFor();
+    await since.fill('01.01.2100 00:00');
+    await page.getByRole('button', { name: 'Show', exact: true }).click();
+    await page.locator('#journal-empty', { hasText: 'No receipt matches these filters.' }).waitFor();
+    await since.fill('');
+    await page.getByRole('button', { name: 'Show', exact: true }).click();
+    await received.waitFor();
   });
 
   // At 390 px (a common phone) nothing scrolls sideways, not the page nor a table inside it,
