@@ -25,9 +25,19 @@ struct Subcommand {
     std::string_view exported;  // the name of the exported function it calls
     DeviceFunction function;
     std::string_view summary;   // one line: what it does
-    std::string_view keys;      // the JSON keys it takes, one per line; empty when it takes none
-    std::string_view example;   // the arguments after the command name
+    std::string_view keys;      // the JSON keys it takes with their units, one per line; empty when none
+    // What the library refuses the request without: groups split by ';', a group's keys by '|'
+    // when any one of them will do ("doc_kind;user_id|user_name|user_inn").
+    std::string_view required;
+    std::string_view example;   // the argument after the command name as the program receives it
 };
+
+// The item of the examples: one piece of tea at 150.00 roubles (1/10000 units).
+inline constexpr const char* kExampleItem =
+    R"({"dept_id": 1, "price": 1500000, "quant": 10000, "intcode": "A1", "name": "Tea"})";
+
+// `required` taken apart: each group's keys.
+std::vector<std::vector<std::string_view>> requiredGroups(const Subcommand& command);
 
 // Whether the subcommand takes a JSON argument, a task number, or nothing.
 enum class Argument { None, Json, Task };

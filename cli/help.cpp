@@ -32,7 +32,9 @@ const ToolCommand toolCommands[] = {
      "asked about its task and the tool says what became of the receipt (exit status 3 when the\n"
      "register cannot tell). Standard output gets {\"fiscalised\": true, \"fd_number\", \"fd_date\",\n"
      "\"fd_sign\", \"task_id\"}, or the failed step.\n"
-     "The register must be in the emulation mode with a shift open (enter, open-shift).\n"
+     "The register must be in the emulation mode with a shift open (enter, open-shift); the\n"
+     "simulated register of --sim starts so. Amounts are in 1/10000 rouble (150.00 = 1500000),\n"
+     "quantities in 1/10000 of a piece, kg, l... (1 piece = 10000).\n"
      "The file:"},
     {"demo", "demo", "a guided tour of a whole day against the simulator (or --address)",
      "Each step is printed as the command you would type, then its result. Without --address the\n"
@@ -47,6 +49,25 @@ void indented(std::ostream& out, std::string_view text)
         out << "    " << text.substr(0, end) << '\n';
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     }
+}
+
+// "doc_kind; one of user_id, user_name, user_inn"
+std::string requiredWords(const Subcommand& command)
+{
+    std::string words;
+    for (const auto& group : requiredGroups(command)) {
+        words += words.empty() ? "" : "; ";
+        words += group.size() > 1 ? "one of " : "";
+        for (std::size_t i = 0; i < group.size(); ++i)
+            words += (i ? ", " : "") + std::string(group[i]);
+    }
+    return words;
+}
+
+// The argument as a shell takes it: JSON in single quotes (no example holds one).
+std::string quoted(std::string_view argument)
+{
+    return argument.empty() || argument.front() != '{' ? std::string(argument) : "'" + std::string(argument) + "'";
 }
 
 std::string_view argumentWords(const Subcommand& command)
@@ -71,11 +92,15 @@ void printToolHelp(std::ostream& out)
         << "  --timeout MS           how long each reply may take, 0 to 65535; default " << kDefaultTimeoutMs << "\n"
         << "  --compact              print the result text exactly as the library returns it\n"
         << "  --log                  raise the library's log to debug, echo its records here, say where its file is\n"
-        << "  --sim                  run against a simulated register inside this process\n\n"
+        << "  --sim                  run against a simulated register inside this process, made ready for\n"
+        << "                         the command first (in the emulation mode, a shift open; a document\n"
+        << "                         open for the commands that work inside one)\n\n"
         << "The JSON argument is the text itself, @FILE for a file's content, or - for standard input;\n"
         << "it is checked to be JSON before anything is sent. Without one the library gets an empty text.\n"
         << "A file or standard input over " << kMaxInputBytes << " bytes is refused (exit status 2): one request\n"
-        << "travels in one frame of at most 65535 bytes, so no request comes near that size.\n\n"
+        << "travels in one frame of at most 65535 bytes, so no request comes near that size.\n"
+        << "Amounts are integers in 1/10000 rouble (150.00 = 1500000), quantities in 1/10000 of a\n"
+        << "piece, kg, l... (1 piece = 10000); dates in seconds since 1970-01-01 00:00 UTC.\n\n"
         << "commands (exported function they call):\n";
     for (const Subcommand& command : subcommands())
         out << "  " << std::left << std::setw(20) << command.name << command.exported << '\n';
@@ -99,9 +124,12 @@ bool printCommandHelp(std::ostream& out, std::string_view name)
             out << "  JSON keys:\n";
             indented(out, command->keys);
         }
-        out << "  example:\n    korvex3 --address " << kDefaultAddress << ' ' << command->name;
+        if (!command->required.empty())
+            out << "  required (refused without): " << requiredWords(*command) << '\n';
+        out << "  example (against the simulator; --address HOST[:PORT] in place of --sim for a register):\n"
+            << "    korvex3 --sim " << command->name;
         if (!command->example.empty())
-            out << ' ' << command->example;
+            out << ' ' << quoted(command->example);
         out << '\n';
         return true;
     }
@@ -111,7 +139,8 @@ bool printCommandHelp(std::ostream& out, std::string_view name)
         out << "korvex3 " << command.synopsis << "\n\n";
         indented(out, command.details.empty() ? command.summary : command.details);
         if (command.name == "receipt")
-            out << kReceiptFileHelp << "  example:\n    korvex3 --address " << kDefaultAddress << " receipt receipt.json\n";
+            out << kReceiptFileHelp << "  example (against the simulator):\n    echo '" << kExampleReceipt
+                << "' > receipt.json\n    korvex3 --sim receipt receipt.json\n";
         return true;
     }
     return false;

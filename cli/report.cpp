@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "connection_failure.h"
 #include "exit_status.h"
 #include "korvex3/result_codes.h"
 #include "verdict.h"
@@ -29,7 +30,7 @@ std::string wordsFor(int code, const Where& where, const std::optional<std::stri
 {
     switch (code) {
     case korvex3::kNoConnection:
-        return "no TCP connection to " + where.address + " within 30000 ms";
+        return noConnectionWords(where.address);
     case korvex3::kNotSent:
         return "the request to " + where.address + " was not written in full";
     case korvex3::kNoReply:
@@ -46,6 +47,22 @@ std::string wordsFor(int code, const Where& where, const std::optional<std::stri
         return "invalid address " + where.address;
     default:
         return korvex3::describe(code);
+    }
+}
+
+// What to do about the refusals that come from the order of the fiscal cycle (the register's
+// codes, as sim/README.md lists them); nothing for the rest.
+std::string_view hintFor(unsigned long long response)
+{
+    switch (response) {
+    case 10: return "the register is outside the emulation mode: run `korvex3 enter` first";
+    case 11: return "the shift is open and this needs it closed: `korvex3 close-shift '{\"user_id\": 1}'` first";
+    case 12: return "no shift is open: `korvex3 open-shift '{\"user_id\": 1}'` first";
+    case 13: return "a document is open: close it (close-doc) or cancel it (cancel-doc) first";
+    case 14: return "no document is open: open-doc first";
+    case 15: return "the payments are short of the document's total (amounts in 1/10000 rouble)";
+    case 17: return "the document has no item: add-item first";
+    default: return {};
     }
 }
 
@@ -72,6 +89,8 @@ void printRefusal(Console& console, const Verdict& verdict)
     const char* words = verdict.running() ? "register: the task is still running" : "register refused";
     console.err << on << words << ": response " << verdict.response << ", extended " << verdict.extended << off
                 << '\n';
+    if (const std::string_view hint = verdict.running() ? std::string_view() : hintFor(verdict.response); !hint.empty())
+        console.err << "  " << hint << '\n';
 }
 
 int report(Console& console, const Outcome& outcome, const Where& where, bool compact)

@@ -23,7 +23,7 @@ struct Where {
     korvex3_u16 timeout = 0;
 };
 
-// "-2: no TCP connection to 127.0.0.1:8080 within 30000 ms"; `text` names refused fields of -8.
+// "-2: connection refused by 127.0.0.1:8080: ..."; `text` names refused fields of -8.
 std::string resultLine(int code, const Where& where, const std::optional<std::string>& text);
 
 // The text indented, or as the library returned it when `compact` (or when it is not JSON).

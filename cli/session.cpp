@@ -25,7 +25,7 @@ Session::~Session()
         korvex3_close(connection_.handle);  // before the simulator goes away
 }
 
-std::optional<int> Session::open(Console& console, const Options& options, bool simulate)
+std::optional<int> Session::open(Console& console, const Options& options, bool simulate, SimStart start)
 {
     korvex3_initialize();
     if (options.log) {
@@ -54,7 +54,13 @@ std::optional<int> Session::open(Console& console, const Options& options, bool 
     const int handle = korvex3_open(address.c_str(), options.timeout, info);
     if (handle > 0) {
         connection_.handle = handle;
-        return std::nullopt;
+        if (!simulate)
+            return std::nullopt;
+        const auto failed = prepareSimulated(console, handle, options.timeout, start);
+        if (!failed)
+            return std::nullopt;
+        console.err << "the simulated register could not be made ready: " << *failed << '\n';
+        return kExitUnknownCode;
     }
     console.err << "opening the connection: " << resultLine(handle, connection_.where, std::nullopt) << '\n';
     return exitStatusOf(handle, false);

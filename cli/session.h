@@ -7,6 +7,7 @@
 
 #include "arguments.h"
 #include "connection.h"
+#include "sim_start.h"
 
 namespace korvex::sim {
 class Simulator;
@@ -22,9 +23,9 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Opens the connection, against a simulated register when `simulate`. On failure prints
-    // why and returns the exit status; nullopt when the connection is open.
-    std::optional<int> open(Console& console, const Options& options, bool simulate);
+    // Opens the connection, against a simulated register brought to `start` when `simulate`.
+    // On failure prints why and returns the exit status; nullopt when the connection is open.
+    std::optional<int> open(Console& console, const Options& options, bool simulate, SimStart start);
 
     const Connection& connection() const { return connection_; }
 

@@ -39,7 +39,7 @@ int receipt(Console& console, const Options& options)
     if (!planned.plan)
         return usageError(console, options.rest[0] + " is not a receipt: " + planned.error);
     Session session;
-    if (const auto failed = session.open(console, options, options.sim))
+    if (const auto failed = session.open(console, options, options.sim, simStartFor("receipt")))
         return *failed;
     return receiptCommand(console, session.connection(), *planned.plan, options.compact);
 }
@@ -49,7 +49,7 @@ int demo(Console& console, const Options& options)
     if (!options.rest.empty())
         return usageError(console, "demo takes no argument");
     Session session;
-    if (const auto failed = session.open(console, options, !options.addressGiven))
+    if (const auto failed = session.open(console, options, !options.addressGiven, simStartFor("demo")))
         return *failed;
     return runDemo(console, session.connection(), options.compact);
 }
@@ -80,7 +80,7 @@ int runTool(const std::vector<std::string>& arguments, Console& console, std::is
     if (!prepared.request)
         return usageError(console, prepared.error);
     Session session;
-    if (const auto failed = session.open(console, options, options.sim))
+    if (const auto failed = session.open(console, options, options.sim, simStartFor(command->name)))
         return *failed;
     return runRequest(console, session.connection(), *command, *prepared.request, options.compact);
 }

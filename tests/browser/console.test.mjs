@@ -71,6 +71,57 @@ describe('korvex3d web console', () => {
     await screenshot('1-register');
   });
 
+  test('a journal with no receipt reads as a calm note, and the page\'s own reads are no queued job', async () => {
+    const note = page.locator('#journal-empty');
+    await note.waitFor();
+    assert.match(await note.textContent(), /^No receipts yet/);
+    const colours = await page.evaluate(() => ({
+      note: getComputedStyle(document.getElementById('journal-empty')).color,
+      bad: getComputedStyle(document.getElementById('journal-problem')).color,
+      alert: document.getElementById('journal-problem').offsetParent !== null,
+    }));
+    assert.notEqual(colours.note, colours.bad);
+    assert.equal(colours.alert, false);
+    // Showing the register reads it through the service's queue, then reads the queue: the
+    // page's own reads must not be listed there as jobs, however the two meet.
+    for (let round = 0; round < 5; ++round) {
+      const queueRead = page.waitForResponse((response) => response.url().endsWith('/queue'));
+      await page.getByRole('button', { name: /^Show register/ }).first().click();
+      await (await queueRead).finished();
+      await page.waitForTimeout(100);
+      assert.equal(await page.locator('#queue').textContent(), 'Nothing is waiting.');
+    }
+    await screenshot('empty-journal');
+  });
+
+  test('amounts typed in roubles reach the service exactly in 1/10000, and the payment follows the total', async () => {
+    const item = page.locator('#receipt-items .item').first();
+    const cases = [
+      ['150.00', '1', 1500000, 10000, '150.00'],
+      ['1 500,25', '2', 15002500, 20000, '3000.50'],
+      ['0.1', '0.3', 1000, 3000, '0.03'],
+      ['19.9999', '1.5', 199999, 15000, '30.00'],
+    ];
+    for (const [price, quant, priceUnits, quantUnits, total] of cases) {
+      await item.getByLabel('Price, roubles').fill(price);
+      await item.getByLabel('Quantity').fill(quant);
+      assert.equal(await page.locator('#receipt-total').textContent(), `Total ${total} ₽`);
+      assert.equal(await page.getByLabel('Cash').inputValue(), total, `cash for ${price} x ${quant}`);
+      const request = page.waitForRequest((r) => r.method() === 'POST' && r.url().endsWith('/receipts'));
+      await page.getByRole('button', { name: 'Make the receipt' }).click();
+      const posted = await request;
+      assert.equal(posted.headers()['content-type'], 'application/json');
+      assert.deepEqual(posted.postDataJSON().items.map((i) => [i.price, i.quant]), [[priceUnits, quantUnits]]);
+      await page.locator('#receipt-outcome p', { hasText: /^Receipt (fiscalised|failed)/ }).waitFor({ timeout: settleMs });
+    }
+    await item.getByLabel('Price, roubles').fill('0.00005');
+    await page.getByRole('button', { name: 'Make the receipt' }).click();
+    await page.locator('#receipt-outcome', { hasText: 'The price of item 1 has a part below 0.0001' }).waitFor();
+    await screenshot('fraction-refused');
+    await item.getByLabel('Price, roubles').fill('150.00');
+    await item.getByLabel('Quantity').fill('1');
+  });
+
   test('a receipt made through the form appears in the journal as fiscalised', async () => {
     await page.getByRole('button', { name: 'Open the shift' }).click();
     await page.locator('#shift-outcome', { hasText: /Opening the shift: (Done|The register refused: the shift is open)/ }).waitFor({ timeout: settleMs });
@@ -115,13 +166,52 @@ describe('korvex3d web console', () => {
     assert.deepEqual(focused, { id: 'pay-credit', outline: 'solid 3px' });
   });
 
-  test('on a narrow screen the page needs no sideways scrolling', async () => {
-    await page.setViewportSize({ width: 375, height: 800 });
-    const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
-    await screenshot('8-narrow');
-    assert.ok(overflow <= 0, `the page is ${overflow} px wider than a phone's screen`);
-    await page.setViewportSize({ width: 1280, height: 900 });
+  test('the journal shows dates as dd.mm.yyyy HH:MM and numbers unbroken', async () => {
+    await page.getByLabel('State', { exact: true }).selectOption('');
+    await page.getByRole('button', { name: 'Show', exact: true }).click();
+    const received = page.locator('#journal tbody td[data-label="Received"]').first();
+    await received.waitFor();
+    assert.match(await received.textContent(), /^\d\d\.\d\d\.\d{4} \d\d:\d\d$/);
+    assert.equal(await page.locator('#journal tbody td[data-label="Sign"] .number').count() > 0, true);
+    // The filter takes the same format, and says so when it cannot read a date.
+    const since = page.getByLabel('Since');
+    await since.fill('2026-12-13');
+    await page.getByRole('button', { name: 'Show', exact: true }).click();
+    await page.locator('#journal-problem', { hasText: 'Since: write the date as dd.mm.yyyy HH:MM' }).waitFor();
+    await since.fill('01.01.2100 00:00');
+    await page.getByRole('button', { name: 'Show', exact: true }).click();
+    await page.locator('#journal-empty', { hasText: 'No receipt matches these filters.' }).waitFor();
+    await since.fill('');
+    await page.getByRole('button', { name: 'Show', exact: true }).click();
+    await received.waitFor();
   });
+
+  // At 390 px (a common phone) nothing scrolls sideways, not the page nor a table inside it,
+  // every Show button is on the screen, and no number is broken over two lines.
+  for (const width of [390, 320]) {
+    test(`on a ${width} px screen nothing scrolls sideways and the Show button stays in view`, async () => {
+      await page.setViewportSize({ width, height: 800 });
+      const layout = await page.evaluate(() => ({
+        page: document.documentElement.scrollWidth - window.innerWidth,
+        inside: [...document.querySelectorAll('main *')]
+          .filter((node) => node.offsetParent !== null && node.scrollWidth > node.clientWidth + 1
+            && ['auto', 'scroll'].includes(getComputedStyle(node).overflowX))
+          .map((node) => node.id || node.className || node.tagName),
+        broken: [...document.querySelectorAll('.number')]
+          .filter((node) => node.offsetParent !== null && node.getClientRects().length > 1)
+          .map((node) => node.textContent),
+      }));
+      await screenshot(`narrow-${width}`);
+      assert.ok(layout.page <= 0, `the page is ${layout.page} px wider than the screen`);
+      assert.deepEqual(layout.inside, []);
+      assert.deepEqual(layout.broken, []);
+      for (const button of await page.getByRole('button', { name: /^Show register/ }).all()) {
+        const box = await button.boundingBox();
+        assert.ok(box && box.x >= 0 && box.x + box.width <= width, `Show is at ${JSON.stringify(box)}`);
+      }
+      await page.setViewportSize({ width: 1280, height: 900 });
+    });
+  }
 
   test('the page ran with no script error and no Content-Security-Policy violation', () => {
     assert.deepEqual(problems.filter((problem) => !/Failed to load resource/.test(problem)), []);

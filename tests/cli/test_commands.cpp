@@ -81,13 +81,27 @@ TEST_F(CliTest, ReceiptCommandsWorkOnceTheEmulationIsEntered)
     EXPECT_TRUE(simulator.withState([](auto& s) { return s.shift.open; }));
 }
 
-TEST(CliWithoutRegister, NoListenerIsResultMinusTwoWithTheAddress)
+TEST(CliWithoutRegister, NoListenerIsResultMinusTwoSayingItWasRefused)
 {
     const std::string address = "127.0.0.1:" + std::to_string(closedPort());
     const ToolRun run = runTool({"--address", address, "info"});
     EXPECT_EQ(run.status, 12);
-    EXPECT_THAT(run.err, HasSubstr("-2: no TCP connection to " + address + " within 30000 ms"));
+    EXPECT_THAT(run.err, HasSubstr("-2: connection refused by " + address));
+    EXPECT_THAT(run.err, HasSubstr("check that the register is on"));
     EXPECT_THAT(run.out, IsEmpty());
+}
+
+// Five labels of 63 letters: a URL host, yet over the 253 characters of any name that a
+// resolver looks up, so neither the library nor the tool asks the network about it.
+TEST(CliWithoutRegister, UnknownHostIsResultMinusTwoSayingNoSuchHost)
+{
+    std::string host(63, 'a');
+    for (int i = 0; i < 4; ++i)
+        host += '.' + std::string(63, 'a');
+    const ToolRun run = runTool({"--address", host + ":8080", "info"});
+    EXPECT_EQ(run.status, 12);
+    EXPECT_THAT(run.err, HasSubstr("-2: no such host \"" + host + "\""));
+    EXPECT_THAT(run.err, HasSubstr("give the register's IP address"));
 }
 
 // Nothing listens at the address: a usage error (2) rather than -2 (12) shows nothing was tried.

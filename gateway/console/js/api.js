@@ -28,7 +28,7 @@ export async function request(method, path, { body, headers = {} } = {}) {
     if (token)
       sent.Authorization = `Bearer ${token}`;
     if (body !== undefined)
-      sent['Content-Type'] = 'application/json; charset=utf-8';
+      sent['Content-Type'] = 'application/json';
     const response = await fetch(path, {
       method,
       headers: sent,
@@ -51,7 +51,8 @@ export async function request(method, path, { body, headers = {} } = {}) {
 }
 
 export const get = (path) => request('GET', path);
-export const post = (path, body, headers) => request('POST', path, { body, headers });
+// Every POST carries a JSON body, {} at least: the service takes no other content type.
+export const post = (path, body = {}, headers = {}) => request('POST', path, { body, headers });
 
 export function registerPath(id, rest = '') {
   return `/v1/registers/${encodeURIComponent(id)}${rest}`;

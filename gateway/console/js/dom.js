@@ -28,7 +28,7 @@ function shown(value) {
     return '—';
   if (typeof value === 'boolean')
     return value ? 'yes' : 'no';
-  return String(value);
+  return /^\d{5,}$/.test(String(value)) ? number(value) : String(value);
 }
 
 export function definitionList(list, pairs) {
@@ -37,10 +37,24 @@ export function definitionList(list, pairs) {
     list.append(element('dt', {}, 'nothing reported'), element('dd', {}, '—'));
 }
 
-// The register counts time in seconds since 1970, the service in milliseconds.
+// The register counts time in seconds since 1970, the service in milliseconds. Shown the
+// Russian way, dd.mm.yyyy HH:MM, whatever the browser's language.
 export function localTime(seconds) {
   const date = new Date(Number(seconds) * 1000);
-  return Number.isNaN(date.getTime()) ? String(seconds) : date.toLocaleString();
+  if (Number.isNaN(date.getTime()))
+    return String(seconds);
+  const two = (n) => String(n).padStart(2, '0');
+  return `${two(date.getDate())}.${two(date.getMonth() + 1)}.${date.getFullYear()} ${two(date.getHours())}:${two(date.getMinutes())}`;
+}
+
+// A number kept on one line: serials, signs and amounts never break between digits.
+export function number(value) {
+  return value === null || value === undefined || value === '' ? '' : element('span', { className: 'number' }, value);
+}
+
+// A table cell that names its column, for the narrow screen where each row stands as a card.
+export function cell(column, attributes, ...children) {
+  return element('td', { ...attributes, 'data-label': column }, ...children);
 }
 
 export function setOutcome(node, good, ...lines) {

@@ -26,10 +26,13 @@ async function showHealth() {
   }
 }
 
+// The queue is read after the page's own reads of the register have been answered, so that
+// they are not caught waiting in it.
 async function refreshChosen() {
   if (!chosen)
     return;
-  await Promise.all([showRegister(chosen), showQueue(chosen), showJournal(chosen)]);
+  await Promise.all([showRegister(chosen), showJournal(chosen)]);
+  await showQueue(chosen);
 }
 
 async function choose(id) {
@@ -49,7 +52,7 @@ async function refreshList() {
 
 function start() {
   const current = () => chosen;
-  const afterwards = () => Promise.all([showQueue(chosen), showJournal(chosen), showRegister(chosen)]);
+  const afterwards = refreshChosen;
   setUpReceiptForm(current, afterwards);
   setUpShiftButtons(current, afterwards);
   document.getElementById('journal-filter').addEventListener('submit', (event) => {
@@ -59,14 +62,14 @@ function start() {
   document.getElementById('queue-refresh').addEventListener('click', () => showQueue(chosen));
   document.getElementById('register-refresh').addEventListener('click', () => showRegister(chosen));
   showHealth().then(refreshList);
-  setInterval(() => {
+  setInterval(async () => {
     if (document.visibilityState === 'visible') {
       showHealth();
       // Redrawing the table would drop the keyboard focus of someone working in it.
       if (!document.getElementById('registers').contains(document.activeElement))
-        showRegisters(chosen, choose);
+        await showRegisters(chosen, choose);
       if (chosen)
-        showQueue(chosen);
+        await showQueue(chosen);
     }
   }, refreshEveryMs);
 }

@@ -2,10 +2,9 @@
 // posted under a fresh idempotency key; a 202 is followed at its Location until it settles.
 import { get, post, registerPath } from './api.js';
 import { element, localTime, problemText, setOutcome } from './dom.js';
+import { positionSum, roubles, toUnits } from './units.js';
 import { describeFailure } from './words.js';
 
-// Money and quantities travel in 1/10000 of a rouble or a piece.
-const unit = 10000;
 const settled = new Set(['fiscalised', 'failed']);
 const pollEveryMs = 300;
 const pollForMs = 120000;
@@ -14,15 +13,8 @@ let itemCount = 0;
 // A key stays with its receipt until the service has answered, so that sending the same
 // receipt again after a lost connection cannot make a second one.
 let pending = null;
-
-function units(text) {
-  const value = Number(String(text).trim().replace(',', '.'));
-  return Number.isFinite(value) && value >= 0 ? Math.round(value * unit) : NaN;
-}
-
-function money(amount) {
-  return (amount / unit).toFixed(2);
-}
+// The payment fields follow the total until someone types in one of them.
+let paymentsTyped = false;
 
 export function addItem(name = '', price = '') {
   itemCount += 1;
@@ -44,42 +36,52 @@ export function addItem(name = '', price = '') {
   return item;
 }
 
-// The receipt, or the list of what is wrong with the form.
+// The value of a field in 1/10000 units, or null with the problem added to `problems`.
+function unitsOf(text, what, problems) {
+  const { units, error } = toUnits(text, what);
+  if (error)
+    problems.push(`${error[0].toUpperCase()}${error.slice(1)}.`);
+  return error ? null : units;
+}
+
+// The receipt and its total in 1/10000 rouble, or the list of what is wrong with the form.
 function readForm(form) {
   const problems = [];
+  let total = 0n;
   const items = [...form.querySelectorAll('#receipt-items .item')].map((item, index) => {
     const name = item.querySelector('[name=name]').value.trim();
-    const price = units(item.querySelector('[name=price]').value);
-    const quant = units(item.querySelector('[name=quant]').value);
+    const price = unitsOf(item.querySelector('[name=price]').value, `the price of item ${index + 1}`, problems);
+    const quant = unitsOf(item.querySelector('[name=quant]').value, `the quantity of item ${index + 1}`, problems);
     if (!name)
       problems.push(`Item ${index + 1} has no name.`);
-    if (!Number.isFinite(price))
-      problems.push(`Item ${index + 1}: the price is not a number.`);
-    if (!Number.isFinite(quant) || quant === 0)
-      problems.push(`Item ${index + 1}: the quantity must be a number above 0.`);
-    return { tax_id: Number(item.querySelector('[name=tax_id]').value), price, quant, intcode: '', name };
+    if (quant === 0n)
+      problems.push(`Item ${index + 1}: the quantity must be above 0.`);
+    if (price !== null && quant !== null)
+      total += positionSum(price, quant);
+    return { tax_id: Number(item.querySelector('[name=tax_id]').value), price: Number(price), quant: Number(quant), intcode: '', name };
   });
   if (items.length === 0)
     problems.push('Add at least one item.');
   const payments = {};
-  for (const name of ['cash', 'credit']) {
-    const amount = units(form.elements[name].value || '0');
-    if (!Number.isFinite(amount))
-      problems.push(`The ${name === 'cash' ? 'cash' : 'card'} payment is not a number.`);
-    else if (amount > 0)
-      payments[name] = amount;
+  for (const [name, what] of [['cash', 'the cash payment'], ['credit', 'the card payment']]) {
+    const amount = unitsOf(form.elements[name].value || '0', what, problems);
+    if (amount)
+      payments[name] = Number(amount);
   }
   const userName = form.elements.user_name.value.trim();
   if (!userName)
     problems.push('Give the operator name.');
-  return { problems, receipt: { operator: { user_name: userName }, doc_kind: 1, items, payments } };
+  return { problems, total, receipt: { operator: { user_name: userName }, doc_kind: 1, items, payments } };
 }
 
 function showTotal() {
   const form = document.getElementById('receipt-form');
-  const { receipt } = readForm(form);
-  const total = receipt.items.reduce((sum, item) => sum + (Number.isFinite(item.price * item.quant) ? Math.round(item.price * item.quant / unit) : 0), 0);
-  document.getElementById('receipt-total').textContent = `Total ${money(total)} ₽`;
+  const { total } = readForm(form);
+  document.getElementById('receipt-total').textContent = `Total ${roubles(total)} ₽`;
+  if (!paymentsTyped) {
+    form.elements.cash.value = roubles(total);
+    form.elements.credit.value = '0';
+  }
 }
 
 function describeRecord(record) {
@@ -111,7 +113,12 @@ export function setUpReceiptForm(currentRegister, afterwards) {
   const outcome = document.getElementById('receipt-outcome');
   addItem('Чай чёрный «Байкал»', '150.00');
   showTotal();
-  form.addEventListener('input', showTotal);
+  form.addEventListener('input', (event) => {
+    if (event.target.name === 'cash' || event.target.name === 'credit')
+      paymentsTyped = true;
+    else
+      showTotal();
+  });
   document.getElementById('receipt-add-item').addEventListener('click', () => {
     addItem().querySelector('input').focus();
     showTotal();

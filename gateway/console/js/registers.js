@@ -1,6 +1,6 @@
 // The list of registers and the chosen register's identity, state, shift and fiscal drive.
 import { get, registerPath } from './api.js';
-import { definitionList, element, localTime, problemText, replaceChildren } from './dom.js';
+import { cell, definitionList, element, localTime, problemText, replaceChildren } from './dom.js';
 import { refusalIn, resultWords } from './words.js';
 
 function answers(register) {
@@ -20,9 +20,9 @@ export async function showRegisters(chosenId, onChoose) {
       const id = String(register.id);
       const row = element('tr', { className: id === chosenId ? 'chosen' : '' },
         element('th', { scope: 'row' }, id),
-        element('td', {}, register.address ?? '—'),
-        element('td', {}, answers(register)),
-        element('td', {}, element('button', { type: 'button', 'aria-label': `Show register ${id}`, onclick: () => onChoose(id) }, 'Show')));
+        cell('Address', {}, register.address ?? '—'),
+        cell('Answers', {}, answers(register)),
+        cell('', { className: 'choose' }, element('button', { type: 'button', 'aria-label': `Show register ${id}`, onclick: () => onChoose(id) }, 'Show')));
       return row;
     }));
     problem.textContent = registers.length ? '' : 'The service serves no register.';
@@ -51,7 +51,6 @@ const facts = {
     ['Registration number', 'state.output.data.regnum'],
     ['Place of sale', 'state.output.data.sale_address'],
     ['Register clock', 'state.output.data.date_time', localTime],
-    ['Jobs queued', 'queue'],
   ],
   drive: [
     ['Serial number', 'fdstate.output.data.fd_serial'],
