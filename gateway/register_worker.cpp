@@ -7,15 +7,6 @@ namespace korvex3d {
 
 namespace {
 
-void answerWithFailure(std::promise<std::vector<korvex3_cli::Outcome>>& reply)
-{
-    try {
-        reply.set_exception(std::current_exception());
-    } catch (const std::future_error&) {
-        // already answered
-    }
-}
-
 // How often a worker with an unresolved receipt asks the register again while idle.
 constexpr std::chrono::seconds kSettleEvery{1};
 // How long an idle register goes unasked before the worker checks that it still answers.
@@ -157,52 +148,56 @@ void RegisterWorker::loop()
             }
         }
         std::string failed;
+        std::exception_ptr failure;
+        std::vector<korvex3_cli::Outcome> outcomes;
         try {
             if (unsettled_)
                 settleAll();
             if (!idle)
-                execute(queue_.front());  // only this thread removes the front
+                outcomes = execute(queue_.front());  // only this thread removes the front
             else if (probe)
                 link_.call(*korvex3_cli::findSubcommand("info"), {});
-        } catch (const std::exception& failure) {
+        } catch (const std::exception& error) {
             // The journal could not keep a change: nothing more goes out for that receipt until
             // the journal takes changes again and it is settled (or run, if still queued).
-            failed = failure.what();
+            failed = error.what();
+            failure = std::current_exception();
             unsettled_ = true;
-            if (!idle && queue_.front().reply)
-                answerWithFailure(*queue_.front().reply);
         }
         link_.freeTexts();
-        std::lock_guard<std::mutex> guard(lock_);
-        if (!failed.empty() && journalError_.empty())
-            std::cerr << "korvex3d: register " << settings_.id << " stands still, the journal failed: " << failed
-                      << std::endl;
-        else if (failed.empty() && !journalError_.empty())
-            std::cerr << "korvex3d: register " << settings_.id << " works again, the journal takes changes" << std::endl;
-        journalError_ = failed;
-        answered_ = link_.answered();
-        if (!idle) {
-            queue_.pop_front();
-            running_ = false;
+        std::shared_ptr<std::promise<std::vector<korvex3_cli::Outcome>>> reply;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            if (!failed.empty() && journalError_.empty())
+                std::cerr << "korvex3d: register " << settings_.id << " stands still, the journal failed: " << failed
+                          << std::endl;
+            else if (failed.empty() && !journalError_.empty())
+                std::cerr << "korvex3d: register " << settings_.id << " works again, the journal takes changes"
+                          << std::endl;
+            journalError_ = failed;
+            answered_ = link_.answered();
+            if (!idle) {
+                reply = std::move(queue_.front().reply);
+                queue_.pop_front();
+                running_ = false;
+            }
         }
+        // Answered once the job has left the queue: whoever waits may read the queue next.
+        if (reply && failure)
+            reply->set_exception(failure);
+        else if (reply)
+            reply->set_value(std::move(outcomes));
     }
 }
 
-void RegisterWorker::execute(Job& job)
+std::vector<korvex3_cli::Outcome> RegisterWorker::execute(Job& job)
 {
-    if (!job.reply) {
-        runReceipt(job.view.what);
-        return;
-    }
     std::vector<korvex3_cli::Outcome> outcomes;
+    if (!job.reply)
+        runReceipt(job.view.what);
     for (const CallJob& call : job.calls)
         outcomes.push_back(link_.call(*korvex3_cli::findSubcommand(call.name), call.request));
-    {
-        // Whoever waits for the answer may look at the register's reachability next.
-        std::lock_guard<std::mutex> guard(lock_);
-        answered_ = link_.answered();
-    }
-    job.reply->set_value(std::move(outcomes));
+    return outcomes;
 }
 
 void RegisterWorker::runReceipt(const std::string& key)

@@ -80,7 +80,8 @@ private:
     };
 
     void loop();
-    void execute(Job& job);
+    // The calls' outcomes; a receipt has none.
+    std::vector<korvex3_cli::Outcome> execute(Job& job);
     void runReceipt(const std::string& key);
     void settleAll();
     bool queued(const std::string& key) const;  // under lock_
