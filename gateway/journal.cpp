@@ -77,6 +77,19 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
+// A change that must survive a power loss: WAL commits are flushed to the disk while it lives,
+// together with every buffered commit before them (the WAL is written in order).
+class Flushed {
+public:
+    explicit Flushed(sqlite3* db) : db_(db) { sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr); }
+    ~Flushed() { sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr); }
+    Flushed(const Flushed&) = delete;
+    Flushed& operator=(const Flushed&) = delete;
+
+private:
+    sqlite3* db_;
+};
+
 nlohmann::json storedJson(const std::string& text)
 {
     nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
@@ -137,7 +150,7 @@ bool Journal::open(const std::string& path, std::string& error)
     try {
         sqlite3_busy_timeout(db_, 5000);
         execute("PRAGMA journal_mode=WAL");
-        execute("PRAGMA synchronous=FULL");
+        execute("PRAGMA synchronous=NORMAL");
         execute(kSchema);
         checkIntact();
     } catch (const std::exception& failure) {
@@ -186,6 +199,7 @@ Journal::Admission Journal::admit(const std::string& registerId, const std::stri
         }
     }
     const std::int64_t now = nowMs();
+    const Flushed flushed(db_);
     Statement insert(db_, "INSERT INTO receipts (register, key, body_hash, body, state, created_ms, updated_ms) "
                           "VALUES (?, ?, ?, ?, ?, ?, ?)");
     insert.bind(1, registerId).bind(2, key).bind(3, bodyHash).bind(4, body).bind(5, std::string(receipt_state::kQueued));
@@ -204,6 +218,11 @@ void Journal::beginStep(const std::string& registerId, const std::string& key, c
                         const std::string& step, std::uint32_t task)
 {
     std::lock_guard<std::mutex> guard(lock_);
+    // The closing is the step whose record an outcome is settled from; the steps before it may
+    // be lost with a power cut (the open document is then cancelled, as after any crash).
+    std::optional<Flushed> flushed;
+    if (std::string(state) == receipt_state::kClosingSent)
+        flushed.emplace(db_);
     execute("BEGIN IMMEDIATE");
     try {
         // The closing's task is kept with the receipt: after a crash it is the one to ask about.
@@ -224,6 +243,7 @@ void Journal::beginStep(const std::string& registerId, const std::string& key, c
 void Journal::recordTask(const std::string& registerId, std::uint32_t task, const std::string& step)
 {
     std::lock_guard<std::mutex> guard(lock_);
+    const Flushed flushed(db_);  // a call's task id must never be handed out again
     Statement insert(db_, "INSERT INTO tasks (register, task, key, step) VALUES (?, ?, NULL, ?)");
     insert.bind(1, registerId).bind(2, std::int64_t(task)).bind(3, step).step();
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The receipt journal in SQLite: every receipt with its key, body hash, state and the task ids
-// it used. Each change is committed (WAL, synchronous FULL) before the step it announces goes
-// to the register, so that after a crash the journal says what may have reached it.
+// it used. Each change is committed (WAL) before the step it announces goes to the register, so
+// that after a crash of the service the journal says what may have reached it. Two of a
+// receipt's changes are also flushed to the disk before anything goes on, so that a power cut
+// cannot lose them either: its admission and its closing. The others are settled from the
+// register after a power cut (an open document cancelled, a closing asked about).
 
 #include <cstdint>
 #include <mutex>
