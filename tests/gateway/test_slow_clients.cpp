@@ -118,7 +118,9 @@ TEST(GatewaySlowClients, HealthAnswersAndMemoryHoldsWhileSlowAndIdleClientsAreCu
     EXPECT_EQ(closedIdle, 1000);
     const long peak = peakResidentKb(service.pid());
     EXPECT_GT(peak, 0);
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer's shadow memory alone is larger than the bound
     EXPECT_LT(peak, 64 * 1024) << "kB at the peak";
+#endif
     std::filesystem::remove_all(folder);
 }
 
