@@ -6,6 +6,10 @@ namespace korvex3d {
 
 namespace {
 
+// The register's answer to a status query about a task that is not finished yet.
+constexpr std::uint64_t kResponseRunning = 3;
+constexpr std::uint64_t kExtendedRunning = 103;
+
 // The registration runs several steps under ids of its own from the counter: keep them apart.
 constexpr std::uint32_t kRegistrationTasks = 16;
 
@@ -90,7 +94,9 @@ korvex3_cli::Outcome RegisterLink::query(std::uint32_t task)
 korvex3_cli::Outcome RegisterLink::record(const std::string& function, const korvex3_cli::Outcome& outcome)
 {
     const auto answer = answerOf(outcome);
-    metrics_.call(id_, function, outcome.code, answer ? std::int64_t(answer->response) : 0);
+    // "Still running" answers a status query as it should: a poll, not a refusal.
+    const bool running = answer && answer->response == kResponseRunning && answer->extended == kExtendedRunning;
+    metrics_.call(id_, function, outcome.code, answer && !running ? std::int64_t(answer->response) : 0);
     answered_ = !unreachable(outcome.code);
     return outcome;
 }

@@ -87,6 +87,20 @@ TEST_F(GatewayApi, RegistersHealthQueueAndMetrics)
     EXPECT_NE(metrics.find("korvex3d_queue_length{register=\"r1\"} 0"), std::string::npos);
 }
 
+// A closing followed while its task runs asks "still running?" several times: each is a poll
+// answered as it should be, not a failure.
+TEST_F(GatewayApi, StillRunningPollsAreNotCountedAsFailures)
+{
+    readyForSales();
+    simulator.setTaskDelay(std::chrono::milliseconds(400));
+    ASSERT_EQ(postReceipt("slow", receiptFor("slow"))->status, 201);
+    const std::string metrics = client->Get("/v1/metrics")->body;
+    EXPECT_NE(metrics.find("korvex3d_calls_total{register=\"r1\",function=\"query\",result=\"0\"}"), std::string::npos)
+        << metrics;
+    EXPECT_EQ(metrics.find("korvex3d_call_failures_total{register=\"r1\",function=\"query\""), std::string::npos)
+        << metrics;
+}
+
 TEST_F(GatewayApi, UnreachableRegisterIsReportedNotFatal)
 {
     simulator.stop();
