@@ -61,30 +61,6 @@ private:
     std::vector<std::set<std::string>> keys_;
 };
 
-bool hasControlCharacter(const std::string& text)
-{
-    for (const unsigned char c : text)
-        if (c < 0x20 || c == 0x7F)
-            return true;
-    return false;
-}
-
-void collectControlPaths(const Json& value, const std::string& path, std::vector<std::string>& paths)
-{
-    if (value.is_string() && hasControlCharacter(value.get_ref<const std::string&>()))
-        paths.push_back(path.empty() ? "(body)" : path);
-    if (value.is_array())
-        for (std::size_t i = 0; i < value.size(); ++i)
-            collectControlPaths(value[i], path + "[" + std::to_string(i) + "]", paths);
-    if (value.is_object())
-        for (const auto& [name, member] : value.items()) {
-            const std::string memberPath = path.empty() ? name : path + "." + name;
-            if (hasControlCharacter(name))
-                paths.push_back(memberPath);
-            collectControlPaths(member, memberPath, paths);
-        }
-}
-
 }  // namespace
 
 std::optional<nlohmann::json> parseStrictJson(std::string_view text, std::string& problem)
@@ -97,13 +73,6 @@ std::optional<nlohmann::json> parseStrictJson(std::string_view text, std::string
         return std::nullopt;
     }
     return result;
-}
-
-std::vector<std::string> controlCharacterPaths(const nlohmann::json& value)
-{
-    std::vector<std::string> paths;
-    collectControlPaths(value, "", paths);
-    return paths;
 }
 
 }  // namespace korvex3d

@@ -9,7 +9,4 @@ void postReceipt(Service& service, const HttpRequest& req, const RouteMatch& mat
 void showReceipt(Service& service, const HttpRequest& req, const RouteMatch& match, HttpResponse& res);
 void listReceipts(Service& service, const HttpRequest& req, const RouteMatch& match, HttpResponse& res);
 
-// Keys clients choose: 1 to 128 letters, digits and . _ : ~ - (a UUID, say).
-bool validIdempotencyKey(const std::string& key);
-
 }  // namespace korvex3d

@@ -4,6 +4,27 @@
 
 namespace korvex3d {
 
+namespace {
+
+int statusOf(FailureKind kind)
+{
+    switch (kind) {
+    case FailureKind::Malformed:
+        return 400;
+    case FailureKind::NotFound:
+        return 404;
+    case FailureKind::Conflict:
+        return 409;
+    case FailureKind::Refused:
+        return 422;
+    case FailureKind::Unavailable:
+        return 503;
+    }
+    return 500;
+}
+
+}  // namespace
+
 void sendJson(HttpResponse& res, int status, const nlohmann::json& body)
 {
     res.status = status;
@@ -20,8 +41,21 @@ void sendError(HttpResponse& res, int status, const std::string& code, const std
     sendJson(res, status, {{"error", error}});
 }
 
-bool bodyJson(const HttpRequest& req, HttpResponse& res, const nlohmann::json& empty, nlohmann::json& into,
-              const char* refusedCode)
+void sendFailure(HttpResponse& res, const Failure& failure)
+{
+    if (failure.kind == FailureKind::Unavailable)
+        res.setHeader("Retry-After", "1");
+    sendError(res, statusOf(failure.kind), failure.code, failure.message, failure.fields);
+}
+
+void sendResult(HttpResponse& res, const Result<nlohmann::json>& result)
+{
+    if (const Failure* failure = std::get_if<Failure>(&result))
+        return sendFailure(res, *failure);
+    sendJson(res, 200, std::get<nlohmann::json>(result));
+}
+
+bool bodyJson(const HttpRequest& req, HttpResponse& res, const nlohmann::json& empty, nlohmann::json& into)
 {
     if (req.body.find_first_not_of(" \t\r\n") == std::string::npos) {
         into = empty;
@@ -33,21 +67,8 @@ bool bodyJson(const HttpRequest& req, HttpResponse& res, const nlohmann::json& e
         sendError(res, 400, "malformed_json", problem);
         return false;
     }
-    const auto controls = controlCharacterPaths(*parsed);
-    if (!controls.empty()) {
-        sendError(res, 422, refusedCode, "texts may not hold control characters", controls);
-        return false;
-    }
     into = std::move(*parsed);
     return true;
-}
-
-nlohmann::json outputJson(const std::optional<std::string>& text)
-{
-    if (!text)
-        return nullptr;
-    nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
-    return parsed.is_discarded() ? nlohmann::json(*text) : parsed;
 }
 
 }  // namespace korvex3d

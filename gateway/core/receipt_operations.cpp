@@ -1,0 +1,90 @@
+#include "receipt_operations.h"
+
+#include <algorithm>
+
+#include <QCryptographicHash>
+
+#include "input_rules.h"
+#include "receipt_plan.h"
+
+namespace korvex3d {
+
+namespace {
+
+std::string hashOf(const std::string& text)
+{
+    return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+}  // namespace
+
+Result<ReceiptRecord> takeReceipt(Service& service, const std::string& registerId, const std::string& key,
+                                  const nlohmann::json& receipt, std::chrono::milliseconds wait)
+{
+    RegisterWorker* worker = service.worker(registerId);
+    if (!worker)
+        return unknownRegister(registerId);
+    if (!validIdempotencyKey(key))
+        return Failure{FailureKind::Malformed, "bad_idempotency_key",
+                       "the Idempotency-Key is required: 1 to 128 letters, digits and . _ : ~ -", {}};
+    if (const auto controls = controlCharacterPaths(receipt); !controls.empty())
+        return Failure{FailureKind::Refused, "invalid_receipt", "texts may not hold control characters", controls};
+    const auto planned = korvex3_cli::planReceipt(receipt);
+    if (!planned.plan)
+        return Failure{FailureKind::Refused, "invalid_receipt", planned.error, {}};
+    // Compact with sorted members: the same receipt hashes alike however it was spaced.
+    const std::string canonical = receipt.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    ReceiptRecord record;
+    RegisterWorker::Admission admission = RegisterWorker::Admission::Queued;
+    try {
+        admission = worker->admitReceipt(key, hashOf(canonical), canonical, record);
+    } catch (const std::exception& failure) {
+        return Failure{FailureKind::Unavailable, "journal_failure",
+                       std::string("the receipt was not accepted: the journal could not record it (") + failure.what() +
+                           ")",
+                       {}};
+    }
+    switch (admission) {
+    case RegisterWorker::Admission::QueueFull:
+        return queueFull(service, *worker);
+    case RegisterWorker::Admission::Stopping:
+        return Failure{FailureKind::Unavailable, "stopping", "the service is stopping", {}};
+    case RegisterWorker::Admission::Conflict:
+        return Failure{FailureKind::Conflict, "idempotency_key_reused",
+                       "the key " + key + " was used for another receipt on register " + worker->id(), {}};
+    case RegisterWorker::Admission::Queued:
+    case RegisterWorker::Admission::Known:
+        break;
+    }
+    if (!record.final())
+        record = service.awaitFinal(worker->id(), key, wait);
+    return record;
+}
+
+Result<ReceiptRecord> receiptByKey(Service& service, const std::string& registerId, const std::string& key)
+{
+    if (!service.worker(registerId))
+        return unknownRegister(registerId);
+    auto record = service.journal().find(registerId, key);
+    if (!record)
+        return Failure{FailureKind::NotFound, "unknown_receipt", "no receipt under the key " + key, {}};
+    return *record;
+}
+
+Result<std::vector<ReceiptRecord>> receiptList(Service& service, const std::string& registerId,
+                                                const JournalQuery& query)
+{
+    if (!service.worker(registerId))
+        return unknownRegister(registerId);
+    const char* states[] = {receipt_state::kQueued, receipt_state::kRunning, receipt_state::kClosingSent,
+                            receipt_state::kFiscalised, receipt_state::kFailed};
+    if (!query.state.empty() &&
+        std::none_of(std::begin(states), std::end(states), [&](const char* s) { return query.state == s; }))
+        return Failure{FailureKind::Malformed, "bad_state",
+                       "state is one of queued, running, closing-sent, fiscalised, failed", {}};
+    if (query.limit < 1 || query.limit > kMaxListed)
+        return Failure{FailureKind::Malformed, "bad_query", "limit is 1 to " + std::to_string(kMaxListed), {}};
+    return service.journal().list(registerId, query);
+}
+
+}  // namespace korvex3d
