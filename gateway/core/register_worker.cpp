@@ -116,13 +116,13 @@ std::vector<JobView> RegisterWorker::jobs() const
 
 std::optional<bool> RegisterWorker::answered() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> guard(statusLock_);
     return answered_;
 }
 
 std::string RegisterWorker::journalError() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> guard(statusLock_);
     return journalError_;
 }
 
@@ -165,9 +165,8 @@ void RegisterWorker::loop()
             unsettled_ = true;
         }
         link_.freeTexts();
-        std::shared_ptr<std::promise<std::vector<korvex3_cli::Outcome>>> reply;
         {
-            std::lock_guard<std::mutex> guard(lock_);
+            std::lock_guard<std::mutex> guard(statusLock_);
             if (!failed.empty() && journalError_.empty())
                 std::cerr << "korvex3d: register " << settings_.id << " stands still, the journal failed: " << failed
                           << std::endl;
@@ -176,6 +175,10 @@ void RegisterWorker::loop()
                           << std::endl;
             journalError_ = failed;
             answered_ = link_.answered();
+        }
+        std::shared_ptr<std::promise<std::vector<korvex3_cli::Outcome>>> reply;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
             if (!idle) {
                 reply = std::move(queue_.front().reply);
                 queue_.pop_front();

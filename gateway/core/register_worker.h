@@ -98,6 +98,9 @@ private:
     bool running_ = false;
     bool stopping_ = false;
     bool unsettled_ = true;  // receipts in flight may wait in the journal
+    // Apart from the queue's lock, which admissions hold across a journal write: health reads
+    // these at once, whatever the disk does.
+    mutable std::mutex statusLock_;
     std::optional<bool> answered_;
     std::string journalError_;
     std::thread thread_;

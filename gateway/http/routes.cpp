@@ -11,8 +11,9 @@ namespace korvex3d {
 
 namespace {
 
-// Where a route's handler runs: it never waits (at once, on the event loop), it may wait on the
-// register its path names, or on the journal or several registers.
+// Where a route's handler runs: it never waits, not even for a lock a journal write may hold (at
+// once, on the event loop), it may wait on the register its path names, or on the journal, a
+// queue's lock or several registers.
 enum class Runs { AtOnce, OnRegister, OnGeneral };
 
 struct Route {
@@ -24,11 +25,11 @@ struct Route {
 
 const Route kRoutes[] = {
     {"GET", "/v1/health", health, Runs::AtOnce},
-    {"GET", "/v1/metrics", metrics, Runs::AtOnce},
+    {"GET", "/v1/metrics", metrics, Runs::OnGeneral},
     {"GET", "/v1/registers", listRegisters, Runs::OnGeneral},
     {"GET", "/v1/registers/*", showRegister, Runs::OnRegister},
     {"POST", "/v1/registers/*/calls/*", callFunction, Runs::OnRegister},
-    {"GET", "/v1/registers/*/queue", showQueue, Runs::AtOnce},
+    {"GET", "/v1/registers/*/queue", showQueue, Runs::OnGeneral},
     {"POST", "/v1/registers/*/receipts", postReceipt, Runs::OnRegister},
     {"GET", "/v1/registers/*/receipts", listReceipts, Runs::OnGeneral},
     {"GET", "/v1/registers/*/receipts/*", showReceipt, Runs::OnGeneral},
