@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "link/trace.h"
+
 namespace korvex {
 
 class TcpConnection {
@@ -30,6 +32,12 @@ public:
     qint64 readAvailable(QByteArray& into);
     // Ends the connection; a request still pending is dropped.
     void close();
+    // Puts a reply frame as received into the traces (nothing when tracing is off).
+    void traceReply(const QByteArray& frame)
+    {
+        if (trace::on() && fd_ >= 0)
+            trace::record(fd_, flow_, trace::Direction::Reply, frame);
+    }
 
 private:
     bool flushPending();
@@ -38,6 +46,7 @@ private:
 
     int fd_ = -1;
     QByteArray pending_;
+    trace::Flow flow_;
 };
 
 }  // namespace korvex

@@ -45,4 +45,17 @@ private:
     std::size_t pos = 0;
 };
 
+// True when bytes[0, size) is one or more whole items and nothing else: how a block of items
+// is told from a text or bytes where the dictionary says only "bytes".
+inline bool isItemSequence(const char* bytes, std::size_t size)
+{
+    std::size_t pos = 0;
+    while (pos < size) {
+        if (size - pos < 4)
+            return false;
+        pos += 4 + readLittleEndian(bytes + pos + 2, 2, 2);
+    }
+    return size > 0 && pos == size;
+}
+
 }  // namespace korvex
