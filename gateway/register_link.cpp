@@ -1,5 +1,6 @@
 #include "register_link.h"
 
+#include "settings.h"
 #include "verdict.h"
 
 namespace korvex3d {
@@ -19,6 +20,16 @@ bool takesTask(const korvex3_cli::Subcommand& command)
 bool unreachable(int code)
 {
     return code < 0 && code != korvex3::kInvalidFields && code != korvex3::kNullInput && code != korvex3::kNoHandle;
+}
+
+// The register's own trace, a file a day (the library puts the date into the name).
+void startTrace(int handle, const std::string& id)
+{
+    const TraceSettings& trace = serviceTrace();
+    if (trace.dir.empty())
+        return;
+    korvex3_set_trace_mask(trace.mask ? 1 : 0);
+    korvex3_set_handle_trace(handle, (trace.dir + "/" + id + "-%Y-%m-%d.pcapng").c_str());
 }
 
 }  // namespace
@@ -56,6 +67,7 @@ int RegisterLink::ensureOpen()
     if (handle <= 0)
         return handle;
     handle_ = handle;
+    startTrace(handle_, id_);
     if (nextTask_ == 0)
         nextTask_ = journal_.highestTask(id_) + 1;
     return 0;

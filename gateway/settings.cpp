@@ -7,6 +7,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -17,14 +18,14 @@ namespace korvex3d {
 const char* const kUsage =
     "usage: korvex3d [--listen HOST:PORT] [--data DIR] (--register ID=HOST:PORT ... | --config FILE | --sim N)\n"
     "                [--token TOKEN | --token-file FILE] [--cors-origin ORIGIN]... [--timeout MS]\n"
-    "                [--wait MS] [--queue N] [--body-limit BYTES]\n"
+    "                [--wait MS] [--queue N] [--body-limit BYTES] [--trace-dir DIR [--trace-mask]]\n"
     "\n"
     "Serves fiscal registers over HTTP (see korvex3d(8)).\n"
     "  --listen HOST:PORT     where to listen (default 127.0.0.1:8480); other than loopback needs a token\n"
     "  --data DIR             the journal's folder (default $XDG_DATA_HOME/korvex3d or ~/.local/share/korvex3d)\n"
     "  --register ID=HOST:PORT  a register to serve under ID; may repeat\n"
     "  --config FILE          the settings as JSON: listen, data, registers {ID: HOST:PORT}, sim, token_file,\n"
-    "                         cors_origins, timeout_ms, wait_ms, queue, body_limit\n"
+    "                         cors_origins, timeout_ms, wait_ms, queue, body_limit, trace_dir, trace_mask\n"
     "  --sim N                N simulated registers in this process, sim1 ... simN, ready for sales\n"
     "  --token TOKEN          clients send \"Authorization: Bearer TOKEN\"\n"
     "  --token-file FILE      the token from the first line of FILE\n"
@@ -32,9 +33,14 @@ const char* const kUsage =
     "  --timeout MS           reply time-out of each call to a register (default 5000)\n"
     "  --wait MS              how long a receipt post waits for the outcome before 202 (default 10000)\n"
     "  --queue N              jobs a register's queue holds (default 64)\n"
-    "  --body-limit BYTES     largest request body (default 262144)\n";
+    "  --body-limit BYTES     largest request body (default 262144)\n"
+    "  --trace-dir DIR        every frame to and from each register into DIR/ID-YYYY-MM-DD.pcapng, a new\n"
+    "                         file each day, mode 0600 (read with Wireshark or `korvex3 trace show`)\n"
+    "  --trace-mask           in the traces, the buyer's phone or e-mail, name and taxpayer number as *\n";
 
 namespace {
+
+TraceSettings runningTrace;
 
 bool number(const std::string& text, long low, long high, long& value)
 {
@@ -107,6 +113,10 @@ std::string apply(const std::string& name, const std::string& value, Settings& s
         s.queue = std::size_t(n);
     else if (name == "body-limit" && number(value, 1024, 64L * 1024 * 1024, n))
         s.bodyLimit = std::size_t(n);
+    else if (name == "trace-dir" && !value.empty())
+        s.trace.dir = value;
+    else if (name == "trace-mask" && (value == "true" || value == "false"))
+        s.trace.mask = value == "true";
     else
         return "bad value for --" + name + ": " + value;
     return {};
@@ -125,7 +135,8 @@ std::string configFrom(const std::string& path, Settings& s)
     // Numbers and texts alike go through the same checks as on the command line.
     const std::pair<const char*, const char*> names[] = {
         {"listen", "listen"},   {"data", "data"},         {"sim", "sim"},         {"token_file", "token-file"},
-        {"timeout_ms", "timeout"}, {"wait_ms", "wait"},   {"queue", "queue"},     {"body_limit", "body-limit"}};
+        {"timeout_ms", "timeout"}, {"wait_ms", "wait"},   {"queue", "queue"},     {"body_limit", "body-limit"},
+        {"trace_dir", "trace-dir"}, {"trace_mask", "trace-mask"}};
     for (const auto& [member, name] : names) {
         const auto found = config.find(member);
         if (found == config.end())
@@ -154,7 +165,8 @@ std::string configFrom(const std::string& path, Settings& s)
     for (const auto& [member, value] : config.items()) {
         (void)value;
         static const char* const known[] = {"listen", "data",  "sim",        "token_file", "timeout_ms",  "wait_ms",
-                                            "queue",  "body_limit", "registers", "cors_origins"};
+                                            "queue",  "body_limit", "registers", "cors_origins",
+                                            "trace_dir", "trace_mask"};
         if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return member == k; }))
             return path + ": unknown setting \"" + member + "\"";
     }
@@ -190,6 +202,7 @@ ParsedSettings parseSettings(int argc, char** argv)
         {"token-file", required_argument, nullptr, 0},  {"cors-origin", required_argument, nullptr, 0},
         {"timeout", required_argument, nullptr, 0},     {"wait", required_argument, nullptr, 0},
         {"queue", required_argument, nullptr, 0},       {"body-limit", required_argument, nullptr, 0},
+        {"trace-dir", required_argument, nullptr, 0},   {"trace-mask", no_argument, nullptr, 0},
         {"help", no_argument, nullptr, 'h'},            {nullptr, 0, nullptr, 0}};
     Settings s;
     optind = 1;
@@ -206,12 +219,14 @@ ParsedSettings parseSettings(int argc, char** argv)
         if (c != 0)
             return {std::nullopt, "unknown option or missing value: " + std::string(argv[optind - 1])};
         const std::string name = options[index].name;
-        const std::string error = name == "config" ? configFrom(optarg, s) : apply(name, optarg, s);
+        const std::string value = optarg ? optarg : "true";  // the one flag without a value
+        const std::string error = name == "config" ? configFrom(value, s) : apply(name, value, s);
         if (!error.empty())
             return {std::nullopt, error};
     }
     if (optind < argc)
         return {std::nullopt, std::string("unexpected argument: ") + argv[optind]};
+    runningTrace = s.trace;
     return {s, {}};
 }
 
@@ -223,8 +238,14 @@ std::string checkSettings(const Settings& s)
         return "listening on " + s.listenHost + ", which is not loopback, needs a token (--token or --token-file)";
     if (s.registers.empty() && s.simulated == 0)
         return "no register to serve: name one with --register ID=HOST:PORT, --config FILE or --sim N";
+    if (!s.trace.dir.empty() && !std::filesystem::is_directory(s.trace.dir))
+        return "--trace-dir " + s.trace.dir + " is not a folder";
+    if (s.trace.mask && s.trace.dir.empty())
+        return "--trace-mask needs --trace-dir";
     return {};
 }
+
+const TraceSettings& serviceTrace() { return runningTrace; }
 
 std::string dataFolder(const Settings& s)
 {
