@@ -29,11 +29,15 @@ void maskItems(char* bytes, int size, int depth)
 {
     for (int pos = 0; size - pos >= frame::kItemHeaderSize;) {
         const auto tag = quint16(readLittleEndian(bytes + pos, 2, 2));
-        const int length = std::min(lengthAt(bytes + pos + 2), size - pos - frame::kItemHeaderSize);
+        const int declared = lengthAt(bytes + pos + 2);
+        const int length = std::min(declared, size - pos - frame::kItemHeaderSize);
         char* value = bytes + pos + frame::kItemHeaderSize;
+        // A block cut short by the frame's end is walked as far as it goes: better a stray
+        // asterisk in a text than a buyer's name left in a reply that broke off.
+        const bool cut = declared > length;
         if (isPersonal(tag))
             std::memset(value, '*', std::size_t(length));
-        else if (depth < kMaxDepth && mayNest(tag) && isItemSequence(value, std::size_t(length)))
+        else if (depth < kMaxDepth && mayNest(tag) && (cut || isItemSequence(value, std::size_t(length))))
             maskItems(value, length, depth + 1);
         pos += frame::kItemHeaderSize + length;
     }
