@@ -40,9 +40,14 @@ bool isText(const QByteArray& bytes)
     return true;
 }
 
-// A text as UTF-8: as it is when it is UTF-8 already, else from Windows-1251.
-std::string textOf(const QByteArray& bytes)
+// The fiscal drive's own tags (1000 and up) in its documents; their texts are CP866.
+constexpr quint16 kDriveTags = 1000;
+
+// A text as UTF-8: as it is when it is UTF-8 already, else from the code page of its tag.
+std::string textOf(const QByteArray& bytes, quint16 tag)
 {
+    if (tag >= kDriveTags)
+        return korvex::cp866()->toUnicode(bytes).toStdString();
     if (isValidUtf8(bytes))
         return bytes.toStdString();
     return korvex::cp1251()->toUnicode(bytes).toStdString();
@@ -67,17 +72,18 @@ void describeItems(std::ostream& out, const QByteArray& payload, int depth)
         const TLVDictionary::TagDef* row = korvex::deviceDictionary()->find(item.tag);
         const std::string key = row ? row->name : "tag " + std::to_string(item.tag);
         out << indent << key << ": ";
-        if (row && tlv_type::isNumeric(row->type)) {
+        // A number's tag with more bytes than the number holds a block: a drive's document type.
+        if (row && tlv_type::isNumeric(row->type) && item.length <= row->type) {
             const std::uint64_t number = korvex::readLittleEndian(value, row->type);
             out << number;
             if (key.find("date") != std::string::npos && row->type == 4)
                 out << " (" << dateOf(number) << ")";
             out << '\n';
-        } else if (depth < kMaxDepth && korvex::isItemSequence(value.constData(), std::size_t(value.size())) && !isText(value)) {
+        } else if (depth < kMaxDepth && korvex::isItemSequence(value.constData(), std::size_t(value.size()), true) && !isText(value)) {
             out << '\n';
             describeItems(out, value, depth + 1);
         } else if (isText(value)) {
-            out << '"' << textOf(value) << "\"\n";
+            out << '"' << textOf(value, item.tag) << "\"\n";
         } else {
             out << value.toHex(' ').toStdString() << '\n';
         }

@@ -48,6 +48,17 @@ void writeWords(std::ostream& out, const char* name, const korvex::words::CodeWo
     out << "}\n";
 }
 
+// The upper half of a code page as UTF-8 texts, byte by byte.
+void writeCodePage(std::ostream& out, const char* name, const QTextCodec* codec)
+{
+    out << "local " << name << " = {\n";
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const char raw = char(byte);
+        out << "    [" << byte << "] = " << quoted(codec->toUnicode(&raw, 1).toStdString()) << ",\n";
+    }
+    out << "}\n";
+}
+
 void writeTables(std::ostream& out)
 {
     out << "-- Generated from the library's tables by korvex3-dissector-generator.\n";
@@ -62,13 +73,9 @@ void writeTables(std::ostream& out)
         if (codes.insert(row.code).second)
             out << "    [" << row.code << "] = " << quoted(korvex::commandName(row.code)) << ",\n";
     out << "}\n";
-    // Wireshark's own Windows-1251 decoding of a range cuts the text at the range's byte count.
-    out << "local CP1251 = {\n";
-    for (int byte = 0x80; byte <= 0xFF; ++byte) {
-        const char raw = char(byte);
-        out << "    [" << byte << "] = " << quoted(korvex::cp1251()->toUnicode(&raw, 1).toStdString()) << ",\n";
-    }
-    out << "}\n";
+    // Wireshark's own decoding of a range cuts the text at the range's byte count.
+    writeCodePage(out, "CP1251", korvex::cp1251());
+    writeCodePage(out, "CP866", korvex::cp866());
     writeWords(out, "RESPONSES", korvex::words::kResponses);
     writeWords(out, "EXTENDED", korvex::words::kExtended);
 }

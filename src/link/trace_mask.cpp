@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "link/crc32.h"
 #include "link/frame_format.h"
@@ -17,12 +18,18 @@ namespace {
 // Blocks inside blocks: the deepest the register's replies go is body > list > item.
 constexpr int kMaxDepth = 8;
 
+// The fiscal drive's own tags for the same members, in the documents it hands back (fdtag,
+// get-fd, import): the buyer's phone or e-mail 1008, name 1227, taxpayer number 1228.
+constexpr quint16 kDriveBuyerTags[] = {1008, 1227, 1228};
+
 int lengthAt(const char* at) { return int(readLittleEndian(at, 2, 2)); }
 
-bool mayNest(quint16 tag)
+// Blocks are bytes to the device dictionary. The drive's documents nest under tags it lacks, or
+// under a document type that happens to be a number's tag, then longer than the number.
+bool mayNest(quint16 tag, int length)
 {
     const TLVDictionary::TagDef* row = deviceDictionary()->find(tag);
-    return row && row->type == tlv_type::kBytes;
+    return !row || row->type == tlv_type::kBytes || length > row->type;
 }
 
 void maskItems(char* bytes, int size, int depth)
@@ -37,7 +44,7 @@ void maskItems(char* bytes, int size, int depth)
         const bool cut = declared > length;
         if (isPersonal(tag))
             std::memset(value, '*', std::size_t(length));
-        else if (depth < kMaxDepth && mayNest(tag) && (cut || isItemSequence(value, std::size_t(length))))
+        else if (depth < kMaxDepth && mayNest(tag, length) && (cut || isItemSequence(value, std::size_t(length))))
             maskItems(value, length, depth + 1);
         pos += frame::kItemHeaderSize + length;
     }
@@ -47,7 +54,8 @@ void maskItems(char* bytes, int size, int depth)
 
 bool isPersonal(quint16 tag)
 {
-    return tag == tag::client_contact || tag == tag::client_name || tag == tag::client_inn;
+    return tag == tag::client_contact || tag == tag::client_name || tag == tag::client_inn ||
+           std::find(std::begin(kDriveBuyerTags), std::end(kDriveBuyerTags), tag) != std::end(kDriveBuyerTags);
 }
 
 QByteArray maskedFrame(const QByteArray& frameBytes)

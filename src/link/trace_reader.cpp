@@ -178,6 +178,10 @@ bool readTrace(const std::string& path, const std::function<void(const TracedFra
             return true;
         const auto type = quint32(readLittleEndian(head, 4));
         const auto length = quint32(readLittleEndian(head.constData() + 4, 4, 4));
+        if (first && type != kSectionHeader) {
+            error = path + " is not a little-endian pcapng file";
+            return false;
+        }
         if (head.size() < 8 || length < 12 || length % 4 != 0 || length > kMaxBlock) {
             error = path + " is damaged: a block of " + std::to_string(length) + " bytes";
             return false;
@@ -188,7 +192,7 @@ bool readTrace(const std::string& path, const std::function<void(const TracedFra
             error = path + " ends inside a block";
             return false;
         }
-        if (first && (type != kSectionHeader || readLittleEndian(body, 4) != kByteOrderMagic)) {
+        if (first && readLittleEndian(body, 4) != kByteOrderMagic) {
             error = path + " is not a little-endian pcapng file";
             return false;
         }

@@ -2,6 +2,7 @@
 // nest, every other byte stays, and an intact frame stays intact.
 #include <gtest/gtest.h>
 
+#include "import/document_layout.h"
 #include "link/packet.h"
 #include "link/trace_mask.h"
 #include "support/frames.h"
@@ -36,6 +37,9 @@ std::vector<MaskCase> cases()
         {"InsideNestedBlocks",
          request(item(tag::list, item(tag::item, item(tag::client_name, "Petrov") + kOperator))),
          request(item(tag::list, item(tag::item, item(tag::client_name, "******") + kOperator)))},
+        {"InADriveDocument",
+         request(item(tag::fd_doc_data, item(3, item(1228, "7707083893") + item(1021, "Ivanova")))),
+         request(item(tag::fd_doc_data, item(3, item(1228, "**********") + item(1021, "Ivanova"))))},
         {"NothingPersonal", request(kOperator), request(kOperator)},
         {"EmptyValue", request(item(tag::client_name, "")), request(item(tag::client_name, ""))},
     };
@@ -67,6 +71,14 @@ TEST(TraceMaskBroken, ABadCrcStaysBadAndACutFrameIsReadNoFurtherThanItsBytes)
     EXPECT_EQ(maskedCut.size(), cut.size());
     EXPECT_TRUE(maskedCut.contains("**"));
     EXPECT_EQ(korvex::trace::maskedFrame(QByteArray("\xEF\xBE", 2)), QByteArray("\xEF\xBE", 2));
+}
+
+// The drive's tags the import reads the buyer from are the ones the mask hides.
+TEST(TraceMaskTags, TheDrivesBuyerTagsAreThoseTheImportReads)
+{
+    for (const korvex::document::Rule& rule : korvex::document::kDocumentRules)
+        EXPECT_EQ(korvex::trace::isPersonal(rule.documentTag), korvex::trace::isPersonal(rule.deviceTag))
+            << rule.documentTag;
 }
 
 }  // namespace
