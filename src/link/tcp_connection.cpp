@@ -69,7 +69,7 @@ TcpConnection::~TcpConnection() { close(); }
 bool TcpConnection::connect(const QString& host, quint16 port, int timeoutMs)
 {
     close();
-    flow_ = trace::Flow();
+    flow_.reset();
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (const SocketAddress& address : hostAddresses(host, port)) {
         const int left = msUntil(end);
@@ -89,7 +89,7 @@ qint64 TcpConnection::write(const QByteArray& bytes)
     if (!flushPending())
         return -1;
     if (trace::on())
-        trace::record(fd_, flow_, trace::Direction::Request, bytes);
+        trace::record(fd_, traceFlow(), trace::Direction::Request, bytes);
     return bytes.size();
 }
 
@@ -163,6 +163,13 @@ qint64 TcpConnection::readAvailable(QByteArray& into)
         }
     }
     return total;
+}
+
+trace::Flow& TcpConnection::traceFlow()
+{
+    if (!flow_)
+        flow_ = std::make_unique<trace::Flow>();
+    return *flow_;
 }
 
 void TcpConnection::close()

@@ -4,6 +4,8 @@
 // through its buffers to every call. Writes never block: what the socket does not take at once
 // stays pending and goes out while the reply is awaited, as a buffered socket would do.
 
+#include <memory>
+
 #include <QByteArray>
 #include <QString>
 
@@ -36,17 +38,19 @@ public:
     void traceReply(const QByteArray& frame)
     {
         if (trace::on() && fd_ >= 0)
-            trace::record(fd_, flow_, trace::Direction::Reply, frame);
+            trace::record(fd_, traceFlow(), trace::Direction::Reply, frame);
     }
 
 private:
     bool flushPending();
+    // Made at the first traced frame: untraced connections carry a null pointer only.
+    trace::Flow& traceFlow();
     // What one non-blocking send took: 0 while the socket is full, -1 on an error.
     qint64 sendSome(const char* bytes, qint64 size);
 
     int fd_ = -1;
     QByteArray pending_;
-    trace::Flow flow_;
+    std::unique_ptr<trace::Flow> flow_;
 };
 
 }  // namespace korvex

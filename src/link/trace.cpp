@@ -128,8 +128,11 @@ void setMasked(bool masked)
     all.masked = masked;
 }
 
-HandleScope::HandleScope(int handle) : outer_(currentHandle) { currentHandle = handle; }
-
-HandleScope::~HandleScope() { currentHandle = outer_; }
+int swapHandle(int handle)
+{
+    const int outer = currentHandle;
+    currentHandle = handle;
+    return outer;
+}
 
 }  // namespace korvex::trace

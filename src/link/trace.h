@@ -40,17 +40,30 @@ KORVEX3_EXPORT void forgetHandle(int handle);
 // Whether personal members are written as asterisks, in every trace.
 KORVEX3_EXPORT void setMasked(bool masked);
 
+// Makes `handle` the one this thread's calls run for; returns the one before.
+KORVEX3_EXPORT int swapHandle(int handle);
+
 // The handle the calls on this thread run for, until the scope ends; 0 while a connection is
-// being opened.
-class KORVEX3_EXPORT HandleScope {
+// being opened. Off, it costs the load of the flag: a trace started in the middle of a call
+// names that call's frames handle 0.
+class HandleScope {
 public:
-    explicit HandleScope(int handle);
-    ~HandleScope();
+    explicit HandleScope(int handle) : set_(on())
+    {
+        if (set_)
+            outer_ = swapHandle(handle);
+    }
+    ~HandleScope()
+    {
+        if (set_)
+            swapHandle(outer_);
+    }
     HandleScope(const HandleScope&) = delete;
     HandleScope& operator=(const HandleScope&) = delete;
 
 private:
-    int outer_;
+    bool set_;
+    int outer_ = 0;
 };
 
 }  // namespace korvex::trace
