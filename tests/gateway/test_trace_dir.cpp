@@ -57,7 +57,7 @@ TEST_F(GatewayTraceDir, EachRegisterGetsADatedFileOfItsOwn)
 {
     ASSERT_TRUE(parseWords({"--sim", "1", "--trace-dir", dataDir}).settings);
     startGateway(settings());
-    EXPECT_EQ(call("info")["response"], 0);
+    EXPECT_EQ(call("enter")["output"]["response"], 0);
     parseWords({"--sim", "1"});  // no traces for the tests that follow
 
     const std::string path = dataDir + "/r1-" + today() + ".pcapng";
@@ -69,7 +69,7 @@ TEST_F(GatewayTraceDir, EachRegisterGetsADatedFileOfItsOwn)
     ASSERT_TRUE(korvex::trace::readTrace(
         path, [&](const korvex::trace::TracedFrame& frame) { frames += frame.handle > 0 ? 1 : 0; }, error))
         << error;
-    EXPECT_GE(frames, 2);  // the info call's request and reply, under the register's handle
+    EXPECT_GE(frames, 2);  // the call's request and reply, under the register's handle
 }
 
 }  // namespace
