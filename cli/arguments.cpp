@@ -40,6 +40,8 @@ Parsed parseArguments(const std::vector<std::string>& arguments)
             options.log = true;
         } else if (word == "--sim") {
             options.sim = true;
+        } else if (word == "--trace-mask") {
+            options.traceMask = true;
         } else if (word == "--help" || word == "-h") {
             options.help = true;
         } else if (startsWith(word, "--address")) {
@@ -48,6 +50,11 @@ Parsed parseArguments(const std::vector<std::string>& arguments)
                 return {std::nullopt, "--address needs HOST[:PORT]"};
             options.address = *value;
             options.addressGiven = true;
+        } else if (word == "--trace" || startsWith(word, "--trace=")) {
+            const auto value = valueOf(arguments, i, "--trace");
+            if (!value || value->empty())
+                return {std::nullopt, "--trace needs a FILE"};
+            options.trace = *value;
         } else if (startsWith(word, "--timeout")) {
             const auto value = valueOf(arguments, i, "--timeout");
             const auto ms = value ? wholeNumber<korvex3_u16>(*value) : std::nullopt;

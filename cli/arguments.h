@@ -19,6 +19,8 @@ struct Options {
     bool compact = false;
     bool log = false;
     bool sim = false;
+    std::string trace;              // --trace FILE: every frame into this pcapng file
+    bool traceMask = false;         // --trace-mask: personal members as asterisks
     bool help = false;              // --help: the tool's, or the command's when one is named
     std::string command;            // empty when none was given
     std::vector<std::string> rest;  // the arguments after the command

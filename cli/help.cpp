@@ -13,7 +13,8 @@ namespace korvex3_cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: korvex3 [--address HOST[:PORT]] [--timeout MS] [--compact] [--log] [--sim] COMMAND [JSON | @FILE | -]\n";
+    "usage: korvex3 [--address HOST[:PORT]] [--timeout MS] [--compact] [--log] [--sim]\n"
+    "               [--trace FILE [--trace-mask]] COMMAND [JSON | @FILE | -]\n";
 
 // The commands of the tool itself, beside the library's functions.
 struct ToolCommand {
@@ -36,6 +37,12 @@ const ToolCommand toolCommands[] = {
      "simulated register of --sim starts so. Amounts are in 1/10000 rouble (150.00 = 1500000),\n"
      "quantities in 1/10000 of a piece, kg, l... (1 piece = 10000).\n"
      "The file:"},
+    {"trace", "trace show FILE", "a protocol trace (--trace, KORVEX3_TRACE, korvex3d) as a transcript",
+     "Prints each frame of the pcapng FILE: its time, handle, direction, addresses and command, then\n"
+     "its fields as key: value (nested blocks indented, texts from their code page, dates also as\n"
+     "dates) and, for a reply, the register's response and extended codes in words. A frame that is\n"
+     "not whole (a bad CRC, a wrong magic, cut short) is shown in hex with the reason.\n"
+     "Captures of the register's port taken by tcpdump or Wireshark (pcapng) are read the same way."},
     {"demo", "demo", "a guided tour of a whole day against the simulator (or --address)",
      "Each step is printed as the command you would type, then its result. Without --address the\n"
      "register is simulated inside this process, so nothing else is needed."},
@@ -94,7 +101,10 @@ void printToolHelp(std::ostream& out)
         << "  --log                  raise the library's log to debug, echo its records here, say where its file is\n"
         << "  --sim                  run against a simulated register inside this process, made ready for\n"
         << "                         the command first (in the emulation mode, a shift open; a document\n"
-        << "                         open for the commands that work inside one)\n\n"
+        << "                         open for the commands that work inside one)\n"
+        << "  --trace FILE           write every frame sent and received into FILE (pcapng, for Wireshark,\n"
+        << "                         tshark and `korvex3 trace show`); appended to, created with mode 0600\n"
+        << "  --trace-mask           in the trace, the buyer's phone or e-mail, name and taxpayer number as *\n\n"
         << "The JSON argument is the text itself, @FILE for a file's content, or - for standard input;\n"
         << "it is checked to be JSON before anything is sent. Without one the library gets an empty text.\n"
         << "A file or standard input over " << kMaxInputBytes << " bytes is refused (exit status 2): one request\n"

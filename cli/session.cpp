@@ -36,6 +36,13 @@ std::optional<int> Session::open(Console& console, const Options& options, bool 
                                     : path)
                     << " and are shown here\n";
     }
+    if (!options.trace.empty()) {
+        korvex3_set_trace_mask(options.traceMask ? 1 : 0);
+        if (korvex3_set_trace(options.trace.c_str()) != 0) {
+            console.err << "korvex3: cannot write the trace " << options.trace << '\n';
+            return kExitUsage;
+        }
+    }
     std::string address = options.address;
     if (simulate) {
         simulator_ = std::make_unique<korvex::sim::Simulator>();

@@ -7,6 +7,7 @@
 #include "receipt_runner.h"
 #include "run_command.h"
 #include "session.h"
+#include "trace_show.h"
 
 namespace korvex3_cli {
 
@@ -72,6 +73,11 @@ int runTool(const std::vector<std::string>& arguments, Console& console, std::is
         return receipt(console, options);
     if (options.command == "demo")
         return demo(console, options);
+    if (options.command == "trace") {
+        if (options.rest.size() != 2 || options.rest[0] != "show")
+            return usageError(console, "trace needs: show FILE");
+        return showTrace(options.rest[1], console.out, console.err);
+    }
 
     const Subcommand* command = findSubcommand(options.command);
     if (!command)

@@ -1,5 +1,6 @@
 #include "register_link.h"
 
+#include "settings.h"
 #include "verdict.h"
 
 namespace korvex3d {
@@ -25,6 +26,15 @@ bool unreachable(int code)
     return code < 0 && code != korvex3::kInvalidFields && code != korvex3::kNullInput && code != korvex3::kNoHandle;
 }
 
+// The register's own trace, a file a day (the library puts the date into the name).
+void startTrace(int handle, const std::string& id, const TraceSettings& trace)
+{
+    if (trace.dir.empty())
+        return;
+    korvex3_set_trace_mask(trace.mask ? 1 : 0);
+    korvex3_set_handle_trace(handle, (trace.dir + "/" + id + "-%Y-%m-%d.pcapng").c_str());
+}
+
 }  // namespace
 
 std::optional<Answer> answerOf(const korvex3_cli::Outcome& outcome)
@@ -37,9 +47,14 @@ std::optional<Answer> answerOf(const korvex3_cli::Outcome& outcome)
     return Answer{verdict->response, verdict->extended, verdict->data};
 }
 
-RegisterLink::RegisterLink(std::string id, std::string address, korvex3_u16 timeout, Journal& journal,
-                           Metrics& metrics)
-    : id_(std::move(id)), address_(std::move(address)), timeout_(timeout), journal_(journal), metrics_(metrics)
+RegisterLink::RegisterLink(std::string id, std::string address, korvex3_u16 timeout, TraceSettings trace,
+                           Journal& journal, Metrics& metrics)
+    : id_(std::move(id)),
+      address_(std::move(address)),
+      timeout_(timeout),
+      trace_(std::move(trace)),
+      journal_(journal),
+      metrics_(metrics)
 {
 }
 
@@ -60,6 +75,7 @@ int RegisterLink::ensureOpen()
     if (handle <= 0)
         return handle;
     handle_ = handle;
+    startTrace(handle_, id_, trace_);
     if (nextTask_ == 0)
         nextTask_ = journal_.highestTask(id_) + 1;
     return 0;

@@ -10,6 +10,7 @@
 #include "call.h"
 #include "journal.h"
 #include "metrics.h"
+#include "settings.h"
 
 namespace korvex3d {
 
@@ -23,7 +24,9 @@ std::optional<Answer> answerOf(const korvex3_cli::Outcome& outcome);
 
 class RegisterLink {
 public:
-    RegisterLink(std::string id, std::string address, korvex3_u16 timeout, Journal& journal, Metrics& metrics);
+    // `trace` names the folder of the register's protocol traces, if any.
+    RegisterLink(std::string id, std::string address, korvex3_u16 timeout, TraceSettings trace, Journal& journal,
+                 Metrics& metrics);
     ~RegisterLink();
     RegisterLink(const RegisterLink&) = delete;
     RegisterLink& operator=(const RegisterLink&) = delete;
@@ -51,6 +54,7 @@ private:
     std::string id_;
     std::string address_;
     korvex3_u16 timeout_;
+    TraceSettings trace_;
     Journal& journal_;
     Metrics& metrics_;
     int handle_ = 0;

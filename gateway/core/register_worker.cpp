@@ -19,7 +19,7 @@ RegisterWorker::RegisterWorker(WorkerSettings settings, Journal& journal, Metric
     : settings_(std::move(settings)),
       journal_(journal),
       finished_(std::move(finished)),
-      link_(settings_.id, settings_.address, settings_.timeout, journal, metrics)
+      link_(settings_.id, settings_.address, settings_.timeout, settings_.trace, journal, metrics)
 {
 }
 

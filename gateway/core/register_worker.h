@@ -24,6 +24,7 @@ struct WorkerSettings {
     korvex3_u16 timeout = 5000;
     std::size_t capacity = 64;  // jobs waiting or running
     FollowBounds follow;
+    TraceSettings trace;
 };
 
 // A call of the `calls` route: the tool's command name and its JSON text or task.

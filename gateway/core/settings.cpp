@@ -7,6 +7,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -18,6 +19,7 @@ const char* const kUsage =
     "usage: korvex3d [--listen HOST:PORT] [--data DIR] (--register ID=HOST:PORT ... | --config FILE | --sim N)\n"
     "                [--token-file FILE] [--cors-origin ORIGIN]... [--server-name NAME]... [--timeout MS]\n"
     "                [--wait MS] [--queue N] [--body-limit BYTES] [--max-connections N]\n"
+    "                [--trace-dir DIR [--trace-mask]]\n"
     "\n"
     "Serves fiscal registers over HTTP (see korvex3d(8)).\n"
     "  --listen HOST:PORT     where to listen (default 127.0.0.1:8480); other than loopback needs a token\n"
@@ -25,7 +27,7 @@ const char* const kUsage =
     "  --register ID=HOST:PORT  a register to serve under ID; may repeat\n"
     "  --config FILE          the settings as JSON: listen, data, registers {ID: HOST:PORT}, sim, token_file,\n"
     "                         cors_origins, server_names, timeout_ms, wait_ms, queue, body_limit,\n"
-    "                         max_connections\n"
+    "                         max_connections, trace_dir, trace_mask\n"
     "  --sim N                N simulated registers in this process, sim1 ... simN, ready for sales\n"
     "  --token-file FILE      clients send \"Authorization: Bearer TOKEN\", TOKEN the first line of FILE;\n"
     "                         or the environment's KORVEX3D_TOKEN (never on the command line, where\n"
@@ -36,7 +38,10 @@ const char* const kUsage =
     "  --wait MS              how long a receipt post waits for the outcome before 202 (default 10000)\n"
     "  --queue N              jobs a register's queue holds (default 64)\n"
     "  --body-limit BYTES     largest request body (default 262144)\n"
-    "  --max-connections N    HTTP connections open at once (default 4096); more are refused at once\n";
+    "  --max-connections N    HTTP connections open at once (default 4096); more are refused at once\n"
+    "  --trace-dir DIR        every frame to and from each register into DIR/ID-YYYY-MM-DD.pcapng, a new\n"
+    "                         file each day, mode 0600 (read with Wireshark or `korvex3 trace show`)\n"
+    "  --trace-mask           in the traces, the buyer's phone or e-mail, name and taxpayer number as *\n";
 
 namespace {
 
@@ -128,6 +133,10 @@ std::string apply(const std::string& name, const std::string& value, Settings& s
         s.queue = std::size_t(n);
     else if (name == "body-limit" && number(value, 1024, 64L * 1024 * 1024, n))
         s.bodyLimit = std::size_t(n);
+    else if (name == "trace-dir" && !value.empty())
+        s.trace.dir = value;
+    else if (name == "trace-mask" && (value == "true" || value == "false"))
+        s.trace.mask = value == "true";
     else
         return "bad value for --" + name + ": " + value;
     return {};
@@ -147,7 +156,7 @@ std::string configFrom(const std::string& path, Settings& s)
     const std::pair<const char*, const char*> names[] = {
         {"listen", "listen"},   {"data", "data"},         {"sim", "sim"},         {"token_file", "token-file"},
         {"timeout_ms", "timeout"}, {"wait_ms", "wait"},   {"queue", "queue"},     {"body_limit", "body-limit"},
-        {"max_connections", "max-connections"}};
+        {"max_connections", "max-connections"}, {"trace_dir", "trace-dir"}, {"trace_mask", "trace-mask"}};
     for (const auto& [member, name] : names) {
         const auto found = config.find(member);
         if (found == config.end())
@@ -181,7 +190,8 @@ std::string configFrom(const std::string& path, Settings& s)
         (void)value;
         static const char* const known[] = {"listen",     "data",         "sim",          "token_file",
                                             "timeout_ms", "wait_ms",      "queue",        "body_limit",
-                                            "registers",  "cors_origins", "server_names", "max_connections"};
+                                            "registers",  "cors_origins", "server_names", "max_connections",
+                                            "trace_dir",  "trace_mask"};
         if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return member == k; }))
             return path + ": unknown setting \"" + member + "\"";
     }
@@ -218,6 +228,7 @@ ParsedSettings parseSettings(int argc, char** argv)
         {"timeout", required_argument, nullptr, 0},     {"wait", required_argument, nullptr, 0},
         {"queue", required_argument, nullptr, 0},       {"body-limit", required_argument, nullptr, 0},
         {"server-name", required_argument, nullptr, 0}, {"max-connections", required_argument, nullptr, 0},
+        {"trace-dir", required_argument, nullptr, 0},   {"trace-mask", no_argument, nullptr, 0},
         {"help", no_argument, nullptr, 'h'},            {nullptr, 0, nullptr, 0}};
     Settings s;
     if (const char* token = std::getenv("KORVEX3D_TOKEN"))
@@ -236,7 +247,8 @@ ParsedSettings parseSettings(int argc, char** argv)
         if (c != 0)
             return {std::nullopt, "unknown option or missing value: " + std::string(argv[optind - 1])};
         const std::string name = options[index].name;
-        const std::string error = name == "config" ? configFrom(optarg, s) : apply(name, optarg, s);
+        const std::string value = optarg ? optarg : "true";  // the one flag without a value
+        const std::string error = name == "config" ? configFrom(value, s) : apply(name, value, s);
         if (!error.empty())
             return {std::nullopt, error};
     }
@@ -253,8 +265,13 @@ std::string checkSettings(const Settings& s)
         return "listening on " + s.listenHost + ", which is not loopback, needs a token (--token-file or KORVEX3D_TOKEN)";
     if (s.registers.empty() && s.simulated == 0)
         return "no register to serve: name one with --register ID=HOST:PORT, --config FILE or --sim N";
+    if (!s.trace.dir.empty() && !std::filesystem::is_directory(s.trace.dir))
+        return "--trace-dir " + s.trace.dir + " is not a folder";
+    if (s.trace.mask && s.trace.dir.empty())
+        return "--trace-mask needs --trace-dir";
     return {};
 }
+
 
 std::string dataFolder(const Settings& s)
 {

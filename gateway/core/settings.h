@@ -15,6 +15,12 @@ struct RegisterAddress {
     std::string address;  // host:port as korvex3_open takes it
 };
 
+// Protocol traces of the registers: one pcapng file per register per day in `dir`.
+struct TraceSettings {
+    std::string dir;    // empty: no traces
+    bool mask = false;  // the buyer's phone or e-mail, name and taxpayer number as asterisks
+};
+
 struct Settings {
     std::string listenHost = "127.0.0.1";
     int listenPort = 8480;
@@ -30,6 +36,7 @@ struct Settings {
     std::chrono::milliseconds follow{30000};       // how long a closing's task is followed at once
     std::size_t queue = 64;                        // jobs per register, waiting or running
     std::size_t bodyLimit = 256 * 1024;            // bytes of a request body
+    TraceSettings trace;
     bool help = false;
 };
 

@@ -49,6 +49,19 @@ KORVEX3_API const char* korvex3_log_path(void);
 // A result code in words (static text), as korvex3::describe gives it.
 KORVEX3_API const char* korvex3_describe(int code);
 
+// Protocol traces: every frame sent and received, as pcapng for Wireshark, tshark and
+// `korvex3 trace show`. `path` may hold strftime fields ("%Y-%m-%d": a new file each day);
+// files are created with mode 0600 and appended to. The environment variable KORVEX3_TRACE,
+// read once when the library is loaded, starts the process-wide trace the same way.
+// Starts (path) or stops (NULL or "") the trace of every call; 0, or -8 when the file cannot
+// be created (the earlier trace stays).
+KORVEX3_API int korvex3_set_trace(const char* path);
+// The same for the calls on one handle only (korvex3_close stops it); -1 when it is not open.
+KORVEX3_API int korvex3_set_handle_trace(int handle, const char* path);
+// 1: the buyer's phone or e-mail, name and taxpayer number are written as asterisks in every
+// trace from now on; 0: as sent. 0, or -8 for another value.
+KORVEX3_API int korvex3_set_trace_mask(int on);
+
 // Connections. korvex3_open returns a positive handle, or a negative result code.
 KORVEX3_API int korvex3_open(const char* address, korvex3_u16 timeout, KORVEX3_OUT(const char*) out);
 KORVEX3_API int korvex3_close(int handle);

@@ -3,6 +3,7 @@
 #include "api/connections.h"
 #include "commands/device/command_get_info.h"
 #include "korvex3/korvex3.h"
+#include "link/trace.h"
 
 namespace {
 
@@ -39,7 +40,10 @@ KORVEX3_API int korvex3_open(const char* address, korvex3_u16 timeout, const cha
 
 KORVEX3_API int korvex3_close(int handle)
 {
-    return korvex::connections::remove(handle) ? korvex3::kOk : korvex3::kNoHandle;
+    if (!korvex::connections::remove(handle))
+        return korvex3::kNoHandle;
+    korvex::trace::forgetHandle(handle);
+    return korvex3::kOk;
 }
 
 KORVEX3_API int korvex3_set_next_task(int handle, korvex3_u32 next)

@@ -1,6 +1,7 @@
 #include "api/device_call.h"
 
 #include "api/connections.h"
+#include "link/trace.h"
 
 namespace korvex::api {
 
@@ -9,6 +10,7 @@ int execute(int handle, const RecordCall& call, const CommandFactory& make)
     const connections::Record record = connections::find(handle);
     if (!record)
         return korvex3::kNoHandle;
+    const trace::HandleScope traced(handle);
     const std::unique_ptr<Command> command = make(*record);
     return runOnRecord(*record, *command, call);
 }

@@ -69,6 +69,7 @@ TcpConnection::~TcpConnection() { close(); }
 bool TcpConnection::connect(const QString& host, quint16 port, int timeoutMs)
 {
     close();
+    flow_.reset();
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (const SocketAddress& address : hostAddresses(host, port)) {
         const int left = msUntil(end);
@@ -85,7 +86,11 @@ qint64 TcpConnection::write(const QByteArray& bytes)
     if (fd_ < 0)
         return -1;
     pending_.append(bytes);  // shares the bytes when nothing is pending: no copy
-    return flushPending() ? bytes.size() : -1;
+    if (!flushPending())
+        return -1;
+    if (trace::on())
+        trace::record(fd_, traceFlow(), trace::Direction::Request, bytes);
+    return bytes.size();
 }
 
 qint64 TcpConnection::sendSome(const char* bytes, qint64 size)
@@ -158,6 +163,13 @@ qint64 TcpConnection::readAvailable(QByteArray& into)
         }
     }
     return total;
+}
+
+trace::Flow& TcpConnection::traceFlow()
+{
+    if (!flow_)
+        flow_ = std::make_unique<trace::Flow>();
+    return *flow_;
 }
 
 void TcpConnection::close()

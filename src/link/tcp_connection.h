@@ -4,8 +4,12 @@
 // through its buffers to every call. Writes never block: what the socket does not take at once
 // stays pending and goes out while the reply is awaited, as a buffered socket would do.
 
+#include <memory>
+
 #include <QByteArray>
 #include <QString>
+
+#include "link/trace.h"
 
 namespace korvex {
 
@@ -30,14 +34,23 @@ public:
     qint64 readAvailable(QByteArray& into);
     // Ends the connection; a request still pending is dropped.
     void close();
+    // Puts a reply frame as received into the traces (nothing when tracing is off).
+    void traceReply(const QByteArray& frame)
+    {
+        if (trace::on() && fd_ >= 0)
+            trace::record(fd_, traceFlow(), trace::Direction::Reply, frame);
+    }
 
 private:
     bool flushPending();
+    // Made at the first traced frame: untraced connections carry a null pointer only.
+    trace::Flow& traceFlow();
     // What one non-blocking send took: 0 while the socket is full, -1 on an error.
     qint64 sendSome(const char* bytes, qint64 size);
 
     int fd_ = -1;
     QByteArray pending_;
+    std::unique_ptr<trace::Flow> flow_;
 };
 
 }  // namespace korvex

@@ -45,4 +45,21 @@ private:
     std::size_t pos = 0;
 };
 
+// True when bytes[0, size) is one or more whole items and nothing else: how a block of items
+// is told from a text or bytes where the dictionary says only "bytes". `filled`: every item
+// has a value too, which keeps a small number such as 01 00 00 00 from passing for a block.
+inline bool isItemSequence(const char* bytes, std::size_t size, bool filled = false)
+{
+    std::size_t pos = 0;
+    while (pos < size) {
+        if (size - pos < 4)
+            return false;
+        const std::uint64_t length = readLittleEndian(bytes + pos + 2, 2, 2);
+        if (filled && length == 0)
+            return false;
+        pos += 4 + length;
+    }
+    return size > 0 && pos == size;
+}
+
 }  // namespace korvex

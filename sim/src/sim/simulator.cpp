@@ -45,6 +45,14 @@ Simulator::~Simulator() { stop(); }
 bool Simulator::start(std::string* error)
 {
     std::string why;
+    if (!options_.replay.empty()) {
+        replay_ = std::make_unique<ReplayScript>();
+        if (!replay_->load(options_.replay, why)) {
+            if (error)
+                *error = why;
+            return false;
+        }
+    }
     const bool started = (!stateFile_ || withState([&](RegisterState& s) { return stateFile_->load(s, why); }))
                       && server_.listen(options_.host, options_.port, why);
     if (!started) {
@@ -100,6 +108,8 @@ void Simulator::serve(Link& link)
 
 void Simulator::answer(Link& link, int connection, Session& session, const QByteArray& frame, bool& open)
 {
+    if (replay_)
+        return answerFromRecording(link, connection, frame, open);
     const Request request = decodeRequest(frame);
     Reply reply;
     {
@@ -116,6 +126,15 @@ void Simulator::answer(Link& link, int connection, Session& session, const QByte
         log(describeReply(connection, request.cmd.value_or(0), reply));
     }
     open = deliver(link, encodeReply(reply), faults_.takeReplyFault());
+}
+
+void Simulator::answerFromRecording(Link& link, int connection, const QByteArray& frame, bool& open)
+{
+    const QByteArray reply = replay_->answer(frame, [this](const std::string& line) { log(line); });
+    if (options_.verbose)
+        log(describeRequest(connection, decodeRequest(frame)) + " (replayed)");
+    // No recorded reply: the register was silent then, and is now.
+    open = reply.isEmpty() || deliver(link, reply, faults_.takeReplyFault());
 }
 
 }  // namespace korvex::sim

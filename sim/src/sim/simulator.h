@@ -21,6 +21,7 @@
 #include "sim/handlers/context.h"
 #include "sim/model/register_state.h"
 #include "sim/net/server.h"
+#include "sim/replay/replay_script.h"
 #include "sim/store/state_file.h"
 
 namespace korvex::sim {
@@ -31,6 +32,9 @@ struct Options {
     std::string stateFile;     // empty: nothing is kept across restarts
     bool verbose = false;      // one line per request and reply
     bool registered = true;    // false: a fresh register that needs registration first
+    // A pcapng trace: every request is answered with its recorded reply instead of the model's
+    // (sim/src/sim/replay/replay_script.h); differences from the recording go to `log`.
+    std::string replay;
     Settings settings;
     // A connection that sends nothing for this long, between requests or inside one, is closed.
     std::chrono::milliseconds idleTimeout{10000};
@@ -67,6 +71,7 @@ public:
 private:
     void serve(Link& link);
     void answer(Link& link, int connection, Session& session, const QByteArray& frame, bool& open);
+    void answerFromRecording(Link& link, int connection, const QByteArray& frame, bool& open);
     void log(const std::string& line);
 
     Options options_;
@@ -74,6 +79,7 @@ private:
     RegisterState state_;
     std::optional<StateFile> stateFile_;
     FaultPlan faults_;
+    std::unique_ptr<ReplayScript> replay_;
     std::mutex logLock_;
     std::atomic<int> connections_{0};
     Server server_;

@@ -9,7 +9,7 @@ namespace korvex::sim {
 const char* const kUsage =
     "usage: korvex3-sim [--host 127.0.0.1] [--port 8080] [--state FILE] [--verbose]\n"
     "                   [--task-delay MS] [--import-piece BYTES] [--idle-timeout MS] [--unregistered]\n"
-    "                   [--fault FAULT]...\n"
+    "                   [--fault FAULT]... [--replay FILE]\n"
     "\n"
     "A simulated Korvex register. It listens on the loopback address unless --host names another.\n"
     "  --state FILE        keep the fiscal drive, the shift and the goods in FILE across restarts\n"
@@ -18,6 +18,9 @@ const char* const kUsage =
     "  --import-piece N    document bytes per import reply (default 256)\n"
     "  --idle-timeout MS   close a connection that sends nothing for this long (default 10000)\n"
     "  --unregistered      start as a register that must be registered first\n"
+    "  --replay FILE       answer with the replies recorded in the pcapng trace FILE (korvex3 --trace,\n"
+    "                      KORVEX3_TRACE, korvex3d --trace-dir), matched in order by command; each\n"
+    "                      request that differs from the recorded one is reported on standard error\n"
     "  --fault FAULT        misbehave; FAULT is KIND[:ARG[:ARG]][@COUNT], COUNT a number or *:\n"
     "                      delay:MS  split:PIECES:MS (PIECES 0: byte by byte)  bad-crc  bad-magic\n"
     "                      silent  close  close-mid  overlong  endless-more  endless-status\n";
@@ -61,6 +64,8 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& words, s
             options.host = value;
         } else if (word == "--state") {
             options.stateFile = value;
+        } else if (word == "--replay") {
+            options.replay = value;
         } else if (word == "--port" && numberIn(value, 0, 65535, number)) {
             options.port = std::uint16_t(number);
         } else if (word == "--task-delay" && numberIn(value, 0, 86'400'000, number)) {
