@@ -1,7 +1,7 @@
 #include "report.h"
 
 #include "exit_status.h"
-#include "korvex3/result_codes.h"
+#include "korvex3/korvex3.h"
 #include "verdict.h"
 
 namespace korvex3_cli {
@@ -70,8 +70,9 @@ void printRefusal(Console& console, const Verdict& verdict)
     const char* on = console.highlight ? "\033[1;31m" : "";
     const char* off = console.highlight ? "\033[0m" : "";
     const char* words = verdict.running() ? "register: the task is still running" : "register refused";
-    console.err << on << words << ": response " << verdict.response << ", extended " << verdict.extended << off
-                << '\n';
+    console.err << on << words << ": response " << verdict.response << ", extended " << verdict.extended << " ("
+                << korvex3_describe_response(korvex3_u32(verdict.response), korvex3_u32(verdict.extended)) << ')'
+                << off << '\n';
 }
 
 int report(Console& console, const Outcome& outcome, const Where& where, bool compact)

@@ -49,6 +49,15 @@ KORVEX3_API const char* korvex3_log_path(void);
 // A result code in words (static text), as korvex3::describe gives it.
 KORVEX3_API const char* korvex3_describe(int code);
 
+// The register's own verdict, the "response" and "extended" members of a result text.
+#define KORVEX3_RESPONSE_RUNNING 3       // with KORVEX3_EXTENDED_RUNNING: the task is not finished yet
+#define KORVEX3_EXTENDED_RUNNING 103
+#define KORVEX3_RESPONSE_NOT_IN_EMULATION 10  // a receipt command outside the emulation mode
+#define KORVEX3_RESPONSE_UNKNOWN_TASK 20      // the status query names a task the register does not know
+// The register's answer in words (static text), with what to do where there is something to do:
+// "the command needs an open shift: open a shift" for response 12.
+KORVEX3_API const char* korvex3_describe_response(korvex3_u32 response, korvex3_u32 extended);
+
 // Connections. korvex3_open returns a positive handle, or a negative result code.
 KORVEX3_API int korvex3_open(const char* address, korvex3_u16 timeout, KORVEX3_OUT(const char*) out);
 KORVEX3_API int korvex3_close(int handle);

@@ -8,6 +8,7 @@ from typing import TYPE_CHECKING, Any, Dict, List, Mapping, Optional, Sequence
 
 from ._fields import json_text
 from ._timeouts import seconds
+from ._outcome import register_refused
 from .errors import Error, LibraryError, ReceiptFailed, ReceiptOutcomeUnknown, RegisterRefused, TaskStillRunning
 from .result import Result
 
@@ -93,7 +94,7 @@ def _follow(register: Register, task: int, wait_timeout: float) -> FiscalDocumen
     except LibraryError as error:
         raise ReceiptOutcomeUnknown(task, f"the register did not answer ({error})") from error
     if not final.accepted:
-        refusal = RegisterRefused("close_doc", final)
+        refusal = register_refused("close_doc", final)
         raise _failed(register, "close-doc", refusal, True) from refusal
     return _document(task, final)
 

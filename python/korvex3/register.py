@@ -9,10 +9,10 @@ from typing import Any, Mapping, Optional, Sequence
 from . import _native
 from ._device import with_fields, without_input
 from ._ending import EndsOnExit
-from ._outcome import library_error, outcome
+from ._outcome import library_error, outcome, register_refused
 from ._receipt import FiscalDocument, run_receipt
 from ._timeouts import milliseconds, seconds
-from .errors import LibraryError, RegisterRefused, TaskStillRunning
+from .errors import LibraryError, TaskStillRunning
 from .result import Result
 
 _TASK_LIMIT = 0xFFFFFFFF
@@ -159,7 +159,7 @@ class Register(EndsOnExit):
                 failures = 0
                 if not result.running:
                     if check and result.response != 0:
-                        raise RegisterRefused("wait", result)
+                        raise register_refused("wait", result)
                     return result
                 if time.monotonic() >= deadline:
                     raise TaskStillRunning(task_id, result)
