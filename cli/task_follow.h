@@ -1,5 +1,6 @@
 #pragma once
-// Following a task with the status query until the register has finished it, within bounds.
+// Following a task with the status query until the register has finished it, within bounds:
+// the library's korvex3_follow_task, its answer read as a Verdict.
 
 #include <chrono>
 
@@ -10,16 +11,15 @@
 namespace korvex3_cli {
 
 struct FollowLimits {
-    int queries = 150;                                   // at most this many status queries
-    int failuresInARow = 3;                              // library failures tolerated in a row
-    std::chrono::milliseconds pause{200};                // between two queries
+    std::chrono::milliseconds deadline{30000};  // no status query starts after this long
+    std::chrono::milliseconds pause{200};       // between two queries
 };
 
 struct FollowResult {
     enum class End {
         Finished,     // response 0, extended 0: `verdict.data` describes the task's document
         Failed,       // the register answered something else: it did not do the task
-        StillRunning, // still 3/103 when the queries ran out
+        StillRunning, // still 3/103 at the deadline
         NoAnswer,     // the queries themselves failed; the task's fate is unknown
     };
     End end = End::NoAnswer;
@@ -28,7 +28,7 @@ struct FollowResult {
 };
 
 // Asks about `task` until it is finished, failed, or the limits are reached; a progress line
-// goes to `console.err` when the register is still working on it.
+// goes to `console.err` first.
 FollowResult followTask(Console& console, int handle, korvex3_u16 timeout, korvex3_u32 task,
                         const FollowLimits& limits = {});
 

@@ -64,6 +64,9 @@ KORVEX3_API int korvex3_close(int handle);
 // The next call on the handle that takes a task id gets `next`, then next + 1, ...: a host that
 // restarts continues after the ids it already filed. 0, -1 (not open), or -8 when next is 0.
 KORVEX3_API int korvex3_set_next_task(int handle, korvex3_u32 next);
+// The task ids one korvex3_fremu_registration takes from the counter, at most: a host that keeps
+// its own numbering (korvex3_set_next_task) moves on by this many after a registration.
+#define KORVEX3_REGISTRATION_TASKS 16
 // Frees every text handed out for the handle so far (each becomes invalid), so a long-lived host
 // keeps its memory flat without closing. 0, or -1 when the handle is not open.
 KORVEX3_API int korvex3_free_texts(int handle);
@@ -77,6 +80,13 @@ KORVEX3_API int korvex3_fremu_keep_alive(int handle, korvex3_u16 timeout, const 
 KORVEX3_API int korvex3_reset(int handle, korvex3_u16 timeout);
 KORVEX3_API int korvex3_fremu_reset(int handle, korvex3_u16 timeout);
 KORVEX3_API int korvex3_fremu_query(int handle, korvex3_u16 timeout, korvex3_u32 task, KORVEX3_OUT(const char*) out);
+// Follows `task` with the status query until the register has finished it: a query every
+// `pause` ms (none starts after `deadline` ms from the call), ended early by
+// KORVEX3_FOLLOW_FAILURES failed queries in a row. 0 with `out` the register's last answer: 0/0
+// finished, KORVEX3_RESPONSE_RUNNING/KORVEX3_EXTENDED_RUNNING when the deadline came first, any
+// other response the task failed; or the last failed query's code with `out` null.
+#define KORVEX3_FOLLOW_FAILURES 3
+KORVEX3_API int korvex3_follow_task(int handle, korvex3_u16 timeout, korvex3_u32 task, korvex3_u32 deadline, korvex3_u32 pause, KORVEX3_OUT(const char*) out);
 
 // Receipt cycle; taskId receives the task id when the request went out in full, else 0.
 KORVEX3_API int korvex3_fremu_open_shift(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);

@@ -3,7 +3,6 @@ from __future__ import annotations
 
 import ctypes
 import threading
-import time
 from typing import Any, Mapping, Optional, Sequence
 
 from . import _native
@@ -16,8 +15,7 @@ from .errors import LibraryError, TaskStillRunning
 from .result import Result
 
 _TASK_LIMIT = 0xFFFFFFFF
-_QUERY_FAILURES_TOLERATED = 3
-_QUERY_PAUSE = 0.2
+_QUERY_PAUSE_MS = 200
 
 
 def _task_number(value: object, lowest: int, what: str) -> int:
@@ -142,28 +140,29 @@ class Register(EndsOnExit):
     def wait(self, task_id: int, timeout: float = 30.0, *, check: bool = True) -> Result:
         """Follow a task with the status query until the register has finished it, and return
         its final answer. Asks every 0.2 s; tolerates two failed queries in a row.
+        Calls korvex3_follow_task of the library.
 
         Raises TaskStillRunning when the register is still working on it after ``timeout``
         seconds, LibraryError when the queries fail, and RegisterRefused when the task ended
         with a non-zero response (unless check=False, which returns that Result)."""
-        deadline = time.monotonic() + seconds(timeout, "the time to wait")
-        failures = 0
-        while True:
-            try:
-                result = self.query(task_id, check=False)
-            except LibraryError:
-                failures += 1
-                if failures >= _QUERY_FAILURES_TOLERATED or time.monotonic() >= deadline:
-                    raise
-            else:
-                failures = 0
-                if not result.running:
-                    if check and result.response != 0:
-                        raise register_refused("wait", result)
-                    return result
-                if time.monotonic() >= deadline:
-                    raise TaskStillRunning(task_id, result)
-            time.sleep(max(0.0, min(_QUERY_PAUSE, deadline - time.monotonic())))
+        number = _task_number(task_id, 0, "the task id")
+        deadline_ms = round(seconds(timeout, "the time to wait") * 1000)
+        out = ctypes.c_char_p()
+        with self._lock:
+            handle = self._open_handle()
+            library = _native.library()
+            code = library.korvex3_follow_task(handle, self._timeout_ms, number, min(deadline_ms, _TASK_LIMIT),
+                                               _QUERY_PAUSE_MS, ctypes.byref(out))
+            text = _native.text_of(out.value)
+            library.korvex3_free_texts(handle)
+        if code < 0:
+            raise library_error(code, "wait", text, None)
+        result = Result.from_text(text, number)
+        if result.running:
+            raise TaskStillRunning(number, result)
+        if check and result.response != 0:
+            raise register_refused("wait", result)
+        return result
 
     # Receipt cycle.
 
