@@ -8,8 +8,34 @@ namespace korvex3_cli {
 
 namespace {
 
+std::string wordsFor(int code, const Where& where, const std::optional<std::string>& text)
+{
+    switch (code) {
+    case korvex3::kNoConnection:
+        return "no TCP connection to " + where.address + " within 30000 ms";
+    case korvex3::kNotSent:
+        return "the request to " + where.address + " was not written in full";
+    case korvex3::kNoReply:
+        return "no reply from " + where.address + " within " + std::to_string(where.timeout) + " ms";
+    case korvex3::kBadCrc:
+    case korvex3::kBadMagic:
+        return std::string(korvex3::describe(code)) + " (reply from " + where.address + ")";
+    case korvex3::kInvalidFields: {
+        const std::string keys = listedKeys(text);
+        return keys.empty() ? "input fields refused (this command does not name them; see its --help)"
+                            : "input fields refused: " + keys;
+    }
+    case korvex3::kInvalidAddress:
+        return "invalid address " + where.address;
+    default:
+        return korvex3::describe(code);
+    }
+}
+
+}  // namespace
+
 // "a, b" for the error list ["a","b"]; empty when the text is not one.
-std::string refusedKeys(const std::optional<std::string>& text)
+std::string listedKeys(const std::optional<std::string>& text)
 {
     if (!text)
         return {};
@@ -24,32 +50,6 @@ std::string refusedKeys(const std::optional<std::string>& text)
     }
     return keys;
 }
-
-std::string wordsFor(int code, const Where& where, const std::optional<std::string>& text)
-{
-    switch (code) {
-    case korvex3::kNoConnection:
-        return "no TCP connection to " + where.address + " within 30000 ms";
-    case korvex3::kNotSent:
-        return "the request to " + where.address + " was not written in full";
-    case korvex3::kNoReply:
-        return "no reply from " + where.address + " within " + std::to_string(where.timeout) + " ms";
-    case korvex3::kBadCrc:
-    case korvex3::kBadMagic:
-        return std::string(korvex3::describe(code)) + " (reply from " + where.address + ")";
-    case korvex3::kInvalidFields: {
-        const std::string keys = refusedKeys(text);
-        return keys.empty() ? "input fields refused (this command does not name them; see its --help)"
-                            : "input fields refused: " + keys;
-    }
-    case korvex3::kInvalidAddress:
-        return "invalid address " + where.address;
-    default:
-        return korvex3::describe(code);
-    }
-}
-
-}  // namespace
 
 std::string resultLine(int code, const Where& where, const std::optional<std::string>& text)
 {

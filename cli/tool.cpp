@@ -5,6 +5,7 @@
 #include "help.h"
 #include "input.h"
 #include "receipt_runner.h"
+#include "report.h"
 #include "run_command.h"
 #include "session.h"
 
@@ -35,9 +36,11 @@ int receipt(Console& console, const Options& options)
     const Input input = readJsonFile(options.rest[0]);
     if (!input.text)
         return usageError(console, input.error);
+    const char* refused = nullptr;
+    if (korvex3_check_receipt(input.text->c_str(), refused) != korvex3::kOk)
+        return usageError(console, options.rest[0] + " is not a receipt: these members are missing or wrong: " +
+                                       listedKeys(std::string(refused)));
     const PlannedReceipt planned = planReceipt(nlohmann::json::parse(*input.text));
-    if (!planned.plan)
-        return usageError(console, options.rest[0] + " is not a receipt: " + planned.error);
     Session session;
     if (const auto failed = session.open(console, options, options.sim))
         return *failed;

@@ -104,6 +104,12 @@ KORVEX3_API int korvex3_fremu_add_footer(int handle, korvex3_u16 timeout, KORVEX
 KORVEX3_API int korvex3_fremu_print(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);
 KORVEX3_API int korvex3_fremu_print_doc(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);
 
+// A receipt document checked before anything is sent ({"operator", "items", "payments", ...}:
+// docs/reference/korvex3_check_receipt.md): 0, or -8 with `out` the JSON array of the refused
+// members' paths (["items[0].price"]). Nothing is sent; `out` belongs to the calling thread and
+// stays valid until its next korvex3_check_receipt.
+KORVEX3_API int korvex3_check_receipt(const char* json, KORVEX3_OUT(const char*) out);
+
 // Fiscal drive and goods.
 KORVEX3_API int korvex3_get_fd(int handle, korvex3_u16 timeout, const char* json, KORVEX3_OUT(const char*) out);
 KORVEX3_API int korvex3_get_fdstate(int handle, korvex3_u16 timeout, KORVEX3_OUT(const char*) out);

@@ -95,7 +95,7 @@ TEST_F(ReceiptTest, FileThatIsNoReceiptSendsNothing)
 {
     const ToolRun run = tool({"receipt", writeFile("no-payments.json", R"({"operator": {"user_id": 1}, "items": [{}]})")});
     EXPECT_EQ(run.status, 2);
-    EXPECT_THAT(run.err, HasSubstr("is not a receipt: \"payments\" is missing"));
+    EXPECT_THAT(run.err, HasSubstr("is not a receipt: these members are missing or wrong: payments"));
     EXPECT_FALSE(documentOpen());
 }
 
