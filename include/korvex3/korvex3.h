@@ -110,6 +110,51 @@ KORVEX3_API int korvex3_fremu_print_doc(int handle, korvex3_u16 timeout, KORVEX3
 // stays valid until its next korvex3_check_receipt.
 KORVEX3_API int korvex3_check_receipt(const char* json, KORVEX3_OUT(const char*) out);
 
+// The receipt engine: a whole receipt from one checked document (docs/reference/korvex3_receipt_run.md).
+// The steps it reports to its observer:
+#define KORVEX3_STEP_OPEN_DOC 1
+#define KORVEX3_STEP_ADD_ITEM 2    // `index` is the item's place in "items", from 0
+#define KORVEX3_STEP_ADD_TEXT 3    // `index` is the line's place in "texts", from 0
+#define KORVEX3_STEP_CLOSE_DOC 4
+#define KORVEX3_STEP_FOLLOW 5      // the closing's task followed with the status query
+#define KORVEX3_STEP_CANCEL_DOC 6
+#define KORVEX3_STEP_ENTER 7       // the emulation mode entered again (the register answered 10)
+#define KORVEX3_STEP_READ_DRIVE 8  // the fiscal drive's state: its last document before a closing
+#define KORVEX3_STEP_READ_DOCUMENT 9  // one fiscal document read to prove what became of a closing
+
+typedef struct korvex3_receipt_step {
+    int step;              // KORVEX3_STEP_*
+    int index;             // see the items and texts above; 0 otherwise
+    korvex3_u32 task;      // the task id the step carries (0: none); fixed before it goes out
+    // Filled for the observer's `after` only:
+    int result;            // the step's result code
+    korvex3_u32 response;  // the register's verdict (result 0)
+    korvex3_u32 extended;
+    const char* text;      // the result text, or null; valid until the handle's texts are freed
+    korvex3_u32 last_document;  // KORVEX3_STEP_READ_DRIVE: the fiscal drive's last document number
+} korvex3_receipt_step;
+
+typedef struct korvex3_receipt_observer {
+    void* user;  // handed to both functions
+    // Told before each step goes out (either may be null). A non-zero return stops the receipt
+    // at once: that step is not sent, nor anything after it.
+    int (*before)(void* user, const korvex3_receipt_step* step);
+    // Told after each step that went out, with its outcome.
+    void (*after)(void* user, const korvex3_receipt_step* step);
+} korvex3_receipt_observer;
+
+// Runs the receipt `json` (a document as korvex3_check_receipt takes it): open-doc, the items,
+// the texts, close-doc, then the closing's task followed for at most `deadline` ms. -1, -8 with
+// `out` the refused paths (nothing sent), else 0 with `out` the outcome: {"outcome":
+// "fiscalised"|"failed"|"unknown"|"stopped", ...} (the reference page lists its members).
+KORVEX3_API int korvex3_receipt_run(int handle, korvex3_u16 timeout, const char* json, korvex3_u32 deadline, const korvex3_receipt_observer* observer, KORVEX3_OUT(const char*) out);
+// Settles a receipt left in flight by a crash: `json` is what the caller journaled,
+// {"document":{...},"step":"open-doc"|"add-item"|"add-text"|"close-doc","task_id":n,
+// "last_document":n,"sent_at":seconds}. A document left open is cancelled; a closing is
+// resolved by the status query, or proved from the fiscal drive when the register no longer
+// knows its task. Returns and `out` as korvex3_receipt_run.
+KORVEX3_API int korvex3_receipt_settle(int handle, korvex3_u16 timeout, const char* json, korvex3_u32 deadline, const korvex3_receipt_observer* observer, KORVEX3_OUT(const char*) out);
+
 // Fiscal drive and goods.
 KORVEX3_API int korvex3_get_fd(int handle, korvex3_u16 timeout, const char* json, KORVEX3_OUT(const char*) out);
 KORVEX3_API int korvex3_get_fdstate(int handle, korvex3_u16 timeout, KORVEX3_OUT(const char*) out);
