@@ -40,11 +40,10 @@ int receipt(Console& console, const Options& options)
     if (korvex3_check_receipt(input.text->c_str(), refused) != korvex3::kOk)
         return usageError(console, options.rest[0] + " is not a receipt: these members are missing or wrong: " +
                                        listedKeys(std::string(refused)));
-    const PlannedReceipt planned = planReceipt(nlohmann::json::parse(*input.text));
     Session session;
     if (const auto failed = session.open(console, options, options.sim))
         return *failed;
-    return receiptCommand(console, session.connection(), *planned.plan, options.compact);
+    return receiptCommand(console, session.connection(), *input.text, options.compact);
 }
 
 int demo(Console& console, const Options& options)

@@ -74,9 +74,10 @@ TEST_F(ReceiptTest, RefusedItemCancelsTheDocumentAndNamesTheStep)
 
 TEST_F(ReceiptTest, LostClosingReplyIsAskedAboutNeverSentAgain)
 {
-    // Replies before the closing: the tool's opening exchange, open-doc, one item, one text.
+    // Replies before the closing: the tool's opening exchange, open-doc, one item, one text,
+    // the fiscal drive's state.
     korvex::sim::Fault passThrough{korvex::sim::FaultKind::kDelay};
-    passThrough.count = 4;
+    passThrough.count = 5;
     simulator.faults().add(passThrough);
     simulator.faults().add({korvex::sim::FaultKind::kSilent});
 
