@@ -9,7 +9,7 @@ from . import _native
 from ._device import with_fields, without_input
 from ._ending import EndsOnExit
 from ._outcome import library_error, outcome, register_refused
-from ._receipt import FiscalDocument, run_receipt
+from ._receipt import FiscalDocument, document_of, run_receipt
 from ._timeouts import milliseconds, seconds
 from .errors import LibraryError, TaskStillRunning
 from .result import Result
@@ -195,14 +195,19 @@ class Register(EndsOnExit):
         (the add_item fields of each) and texts (the add_text fields of each), close it with
         the payments, and follow the closing until the register has fiscalised it.
 
-        Everything is checked before the first request goes out. A refusal cancels the
+        The library checks the whole document before the first request goes out: InputRefused
+        names every refused member by its path (``items[0].price``): a fraction, a negative or
+        a string amount, an unknown member. A refusal cancels the
         document and raises ReceiptFailed. A closing whose reply was lost is never sent
         again: the register is asked about its task instead; when it cannot tell within
         ``wait_timeout`` seconds, ReceiptOutcomeUnknown names the task to ask about later.
 
-        Returns the fiscal document's number, date and sign."""
-        return run_receipt(self, operator, items, payments, doc_kind=doc_kind, taxcode=taxcode,
-                           buyer=buyer, texts=texts, wait_timeout=wait_timeout)
+        Returns the fiscal document's number, date and sign. Runs korvex3_receipt_run of the
+        library, whose engine decides all of the above."""
+        document = document_of(operator, items, payments, doc_kind, taxcode, buyer, texts)
+        wait_ms = round(seconds(wait_timeout, "wait_timeout") * 1000)
+        with self._lock:
+            return run_receipt(self._open_handle(), self._timeout_ms, document, min(wait_ms, _TASK_LIMIT))
 
     # Fiscal drive and goods.
 

@@ -124,17 +124,20 @@ Json ReceiptEngine::resolveClosing(const ReceiptSteps& receipt, quint32 task, st
     if (followed.result != korvex3::kOk) {
         unknown["why"] = std::string("the register did not answer about the closing's task: ") +
                          korvex3::describe(followed.result);
+        unknown["result"] = followed.result;
         return unknown;
     }
     if (followed.verdict.running()) {
         unknown["why"] = "the register is still working on the closing's task";
+        unknown["response"] = followed.verdict.response;
+        unknown["extended"] = followed.verdict.extended;
         return unknown;
     }
     if (followed.verdict.accepted()) {
         const Json& data = followed.data.is_object() ? followed.data : Json::object();
         return {{"outcome", "fiscalised"}, {"task_id", task},
                 {"fd_number", data.value("fd_number", Json())}, {"fd_date", data.value("fd_date", Json())},
-                {"fd_sign", data.value("fd_sign", Json())}, {"proved_from_drive", false}};
+                {"fd_sign", data.value("fd_sign", Json())}, {"proved_from_drive", false}, {"status", data}};
     }
     if (followed.verdict.response != KORVEX3_RESPONSE_UNKNOWN_TASK)
         return failed("close-doc", 0, followed, true);

@@ -9,10 +9,13 @@
 // Every exchange goes through the observer first (receipt/observed_steps.h).
 //
 // The outcome, a JSON object:
-//   {"outcome":"fiscalised","task_id":n,"fd_number":n,"fd_date":n,"fd_sign":n,"proved_from_drive":b}
+//   {"outcome":"fiscalised","task_id":n,"fd_number":n,"fd_date":n,"fd_sign":n,"proved_from_drive":b,
+//    "status":{...}}                      "status": the status query's final data, when it told
 //   {"outcome":"failed","step":"add-item","index":1,"result":r,"response":n,"extended":n,
 //    "words":"...","cancelled":b}                      nothing fiscalised; sell again
 //   {"outcome":"unknown","task_id":n,"why":"...","evidence":{...}}   do not sell again: settle later
+//                                         ("result" when the queries failed, "response" and
+//                                          "extended" when still running, "evidence" from the drive)
 //   {"outcome":"stopped","step":"...","index":i,"task_id":n,"document_may_be_open":b}
 //                                                       the observer stopped it before that step
 
