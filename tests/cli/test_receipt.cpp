@@ -100,5 +100,29 @@ TEST_F(ReceiptTest, FileThatIsNoReceiptSendsNothing)
     EXPECT_FALSE(documentOpen());
 }
 
+TEST_F(ReceiptTest, BadAmountsAndUnknownMembersAreRefusedByPathBeforeAnythingIsSent)
+{
+    struct Row {
+        const char* item;
+        const char* paths;
+    };
+    const Row rows[] = {
+        {R"({"dept_id": 1, "price": 150.5, "quant": 10000, "intcode": "A1", "name": "Tea"})", "items[0].price"},
+        {R"({"dept_id": 1, "price": -100, "quant": 10000, "intcode": "A1", "name": "Tea"})", "items[0].price"},
+        {R"({"dept_id": 1, "price": "100", "quant": 1.5, "intcode": "A1", "name": "Tea"})",
+         "items[0].price, items[0].quant"},
+        {R"({"dept_id": 1, "price": 100, "quant": 10000, "intcode": "A1", "name": "Tea", "colour": "red"})",
+         "items[0].colour"},
+    };
+    const unsigned before = lastDocument();
+    for (const Row& row : rows) {
+        const ToolRun run = tool({"receipt", writeFile("bad.json", receiptWith(row.item))});
+        EXPECT_EQ(run.status, 2) << row.item;
+        EXPECT_THAT(run.err, HasSubstr(std::string("these members are missing or wrong: ") + row.paths));
+    }
+    EXPECT_FALSE(documentOpen());
+    EXPECT_EQ(lastDocument(), before);
+}
+
 }  // namespace
 }  // namespace cli_tests
