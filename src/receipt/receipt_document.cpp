@@ -45,7 +45,9 @@ public:
     // members are copied into `into`.
     void members(const Json& object, const Keys& keys, const std::string& prefix, Json& into)
     {
-        for (const auto& [name, value] : object.items()) {
+        for (const auto& member : object.items()) {
+            const std::string& name = member.key();
+            const Json& value = member.value();
             const auto known = std::find_if(keys.begin(), keys.end(), [&](quint16 t) { return keyOf(t) == name; });
             if (known == keys.end() || !fits(value, deviceDictionary()->definition(*known).type))
                 refuse(prefix + name);
