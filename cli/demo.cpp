@@ -51,8 +51,7 @@ public:
     {
         heading(note);
         console_.out << "$ cat receipt.json\n" << kReceipt << "\n$ korvex3 receipt receipt.json\n";
-        const ReceiptPlan plan = *planReceipt(nlohmann::json::parse(kReceipt)).plan;
-        const ReceiptOutcome outcome = runReceipt(console_, connection_, plan);
+        const ReceiptOutcome outcome = runReceipt(console_, connection_, kReceipt);
         printText(console_.out, outcome.summary.dump(), compact_);
         if (!ended(outcome.exitStatus, kExitSuccess))
             return 0;

@@ -4,7 +4,7 @@
 
 #include <QTextCodec>
 
-#include "korvex3_response_words.h"
+#include "base/register_codes.h"
 #include "link/frame_format.h"
 #include "link/packet.h"
 #include "tlv/codecs.h"
@@ -15,15 +15,6 @@ namespace korvex3_cli {
 namespace {
 
 constexpr int kMaxDepth = 8;
-
-template <std::size_t N>
-std::string wordsOf(const korvex::words::CodeWords (&table)[N], unsigned code, const char* otherwise)
-{
-    for (const auto& row : table)
-        if (row.code == code)
-            return row.words;
-    return otherwise;
-}
 
 bool isValidUtf8(const QByteArray& bytes)
 {
@@ -94,12 +85,12 @@ void describeItems(std::ostream& out, const QByteArray& payload, int depth)
 
 std::string responseWords(unsigned response)
 {
-    return wordsOf(korvex::words::kResponses, response, "unknown response");
+    return korvex::describeResponse(response, 0);
 }
 
 std::string extendedWords(unsigned extended)
 {
-    return wordsOf(korvex::words::kExtended, extended, "unknown extended code");
+    return korvex::describeExtended(extended);
 }
 
 unsigned commandOf(const QByteArray& frameBytes)

@@ -3,10 +3,13 @@
 #include <ctime>
 
 #include "exit_status.h"
+#include "report.h"
 
 namespace korvex3_cli {
 
 namespace {
+
+constexpr korvex3_u32 kFollowDeadlineMs = 30000;
 
 // "2024-06-10 12:00" in the host's local time, for a date in seconds since 1970.
 std::string localDate(const nlohmann::json& seconds)
@@ -21,150 +24,126 @@ std::string localDate(const nlohmann::json& seconds)
     return text;
 }
 
-class ReceiptRun {
-public:
-    ReceiptRun(Console& console, const Connection& connection, const FollowLimits& limits)
-        : console_(console), connection_(connection), limits_(limits)
+// The step as the tool names it: "add-item #2".
+std::string label(const std::string& step, int index)
+{
+    return step == "add-item" || step == "add-text" ? step + " #" + std::to_string(index + 1) : step;
+}
+
+std::string label(const korvex3_receipt_step& step)
+{
+    switch (step.step) {
+    case KORVEX3_STEP_OPEN_DOC: return "open-doc";
+    case KORVEX3_STEP_ADD_ITEM: return label("add-item", step.index);
+    case KORVEX3_STEP_ADD_TEXT: return label("add-text", step.index);
+    case KORVEX3_STEP_CLOSE_DOC: return "close-doc";
+    case KORVEX3_STEP_FOLLOW: return "status of task " + std::to_string(step.task);
+    case KORVEX3_STEP_CANCEL_DOC: return "cancel-doc";
+    case KORVEX3_STEP_ENTER: return "enter (the register was outside the emulation mode)";
+    case KORVEX3_STEP_READ_DRIVE: return "fiscal drive state";
+    default: return "fiscal document";
+    }
+}
+
+// Prints each step as the engine reports it.
+struct StepPrinter {
+    Console& console;
+    const Connection& connection;
+
+    korvex3_receipt_observer observer()
     {
+        return {this,
+                [](void* user, const korvex3_receipt_step* step) {
+                    auto& self = *static_cast<StepPrinter*>(user);
+                    if (step->step == KORVEX3_STEP_FOLLOW)
+                        self.console.err << "close-doc went out as task " << step->task
+                                         << "; it is not sent again: asking the register about task " << step->task
+                                         << '\n';
+                    return 0;
+                },
+                [](void* user, const korvex3_receipt_step* step) { static_cast<StepPrinter*>(user)->print(*step); }};
     }
 
-    ReceiptOutcome run(const ReceiptPlan& plan)
+    void print(const korvex3_receipt_step& step)
     {
-        Outcome open = step("open-doc", "open-doc", plan.openDoc);
-        if (!accepted(open)) {
-            // A refused opening opened nothing; one whose reply went astray may have.
-            const bool mayBeOpen = open.code != korvex3::kOk && open.taskId.value_or(0) != 0;
-            return failed("open-doc", open, mayBeOpen);
-        }
-        for (std::size_t i = 0; i < plan.items.size(); ++i) {
-            const std::string label = "add-item #" + std::to_string(i + 1);
-            const Outcome item = step(label, "add-item", plan.items[i]);
-            if (!accepted(item))
-                return failed(label, item, true);
-        }
-        for (std::size_t i = 0; i < plan.texts.size(); ++i) {
-            const std::string label = "add-text #" + std::to_string(i + 1);
-            const Outcome text = step(label, "add-text", plan.texts[i]);
-            if (!accepted(text))
-                return failed(label, text, true);
-        }
-        const Outcome close = step("close-doc", "close-doc", plan.closeDoc);
-        const korvex3_u32 task = close.taskId.value_or(0);
-        if (close.code == korvex3::kOk)
-            return accepted(close) ? follow(task) : failed("close-doc", close, true);
-        if (task == 0)
-            return failed("close-doc", close, true);  // the closing never reached the register
-        console_.err << "close-doc: the request went out as task " << task
-                     << " but no usable reply came back; it is not sent again: asking the register about task "
-                     << task << '\n';
-        return follow(task);
-    }
-
-private:
-    static bool accepted(const Outcome& outcome)
-    {
-        const auto verdict = outcome.code == korvex3::kOk ? verdictOf(outcome.text) : std::nullopt;
-        return verdict && verdict->response == 0;
-    }
-
-    Outcome step(const std::string& label, std::string_view name, const nlohmann::json& json)
-    {
-        Request request;
-        request.json = json.dump();
-        const Outcome outcome = call(*findSubcommand(name), connection_.handle, connection_.timeout, request);
-        const std::string task =
-            outcome.taskId && *outcome.taskId != 0 ? " (task " + std::to_string(*outcome.taskId) + ")" : "";
-        console_.err << label << ": ";
-        const auto verdict = outcome.code == korvex3::kOk ? verdictOf(outcome.text) : std::nullopt;
-        if (outcome.code != korvex3::kOk || !verdict)
-            console_.err << resultLine(outcome.code, connection_.where, outcome.text) << task << '\n';
+        const std::string task = step.task != 0 ? " (task " + std::to_string(step.task) + ")" : "";
+        console.err << label(step) << ": ";
+        const auto verdict = step.result == korvex3::kOk ? verdictOf(step.text) : std::nullopt;
+        if (step.result != korvex3::kOk || !verdict)
+            console.err << resultLine(step.result, connection.where, step.text ? std::optional<std::string>(step.text)
+                                                                                : std::nullopt)
+                        << task << '\n';
         else if (verdict->response != 0)
-            printRefusal(console_, *verdict);
+            printRefusal(console, *verdict);
         else
-            console_.err << "ok" << task << '\n';
-        return outcome;
+            console.err << "ok" << task << '\n';
     }
-
-    ReceiptOutcome failed(const std::string& label, const Outcome& outcome, bool cancel)
-    {
-        const auto verdict = outcome.code == korvex3::kOk ? verdictOf(outcome.text) : std::nullopt;
-        nlohmann::json summary = {{"fiscalised", false}, {"step", label}, {"result", outcome.code}};
-        if (verdict) {
-            summary["response"] = verdict->response;
-            summary["extended"] = verdict->extended;
-        }
-        summary["cancelled"] = cancel && cancelDocument();
-        console_.err << "receipt not fiscalised: step " << label << " failed"
-                     << (summary["cancelled"].get<bool>() ? "; the document was cancelled" : "") << '\n';
-        return {exitStatusOf(outcome.code, verdict && verdict->response != 0), summary};
-    }
-
-    bool cancelDocument()
-    {
-        const Outcome cancel = step("cancel-doc", "cancel-doc", nlohmann::json::object());
-        if (accepted(cancel))
-            return true;
-        console_.err << "the document may still be open: cancel it with `korvex3 cancel-doc`\n";
-        return false;
-    }
-
-    ReceiptOutcome follow(korvex3_u32 task)
-    {
-        const FollowResult followed =
-            followTask(console_, connection_.handle, connection_.timeout, task, limits_);
-        const nlohmann::json& data = followed.verdict.data;
-        switch (followed.end) {
-        case FollowResult::End::Finished: {
-            nlohmann::json summary = {{"fiscalised", true}, {"task_id", task}};
-            for (const char* key : {"fd_number", "fd_date", "fd_sign"})
-                summary[key] = data.is_object() ? data.value(key, nlohmann::json()) : nlohmann::json();
-            console_.err << "receipt fiscalised: fiscal document " << summary["fd_number"].dump() << " of "
-                         << localDate(summary["fd_date"]) << ", fiscal sign " << summary["fd_sign"].dump()
-                         << '\n';
-            return {kExitSuccess, summary};
-        }
-        case FollowResult::End::Failed: {
-            console_.err << "task " << task << ": ";
-            printRefusal(console_, followed.verdict);
-            nlohmann::json summary = {{"fiscalised", false},
-                                      {"step", "close-doc"},
-                                      {"task_id", task},
-                                      {"response", followed.verdict.response},
-                                      {"extended", followed.verdict.extended}};
-            summary["cancelled"] = cancelDocument();
-            console_.err << "receipt not fiscalised"
-                         << (summary["cancelled"].get<bool>() ? "; the document was cancelled" : "") << '\n';
-            return {kExitRefused, summary};
-        }
-        case FollowResult::End::StillRunning:
-        case FollowResult::End::NoAnswer:
-            break;
-        }
-        console_.err << "what became of the receipt is unknown: the register "
-                     << (followed.end == FollowResult::End::StillRunning
-                             ? "is still working on task " + std::to_string(task)
-                             : "did not answer about task " + std::to_string(task) + " (" +
-                                   resultLine(followed.lastCode, connection_.where, std::nullopt) + ")")
-                     << ". Do not close it again; ask with `korvex3 query " << task << "`\n";
-        return {kExitOutcomeUnknown, {{"fiscalised", nullptr}, {"task_id", task}}};
-    }
-
-    Console& console_;
-    const Connection& connection_;
-    const FollowLimits& limits_;
 };
+
+ReceiptOutcome fiscalised(Console& console, const nlohmann::json& outcome)
+{
+    nlohmann::json summary = {{"fiscalised", true}, {"task_id", outcome.value("task_id", nlohmann::json())}};
+    for (const char* key : {"fd_number", "fd_date", "fd_sign"})
+        summary[key] = outcome.value(key, nlohmann::json());
+    console.err << "receipt fiscalised: fiscal document " << summary["fd_number"].dump() << " of "
+                << localDate(summary["fd_date"]) << ", fiscal sign " << summary["fd_sign"].dump()
+                << (outcome.value("proved_from_drive", false) ? " (proved from the fiscal drive)" : "") << '\n';
+    return {kExitSuccess, summary};
+}
+
+ReceiptOutcome failed(Console& console, const nlohmann::json& outcome)
+{
+    const std::string step = label(outcome.value("step", std::string()), outcome.value("index", 0));
+    nlohmann::json summary = {{"fiscalised", false}, {"step", step}, {"result", outcome.value("result", 0)}};
+    for (const char* key : {"task_id", "response", "extended"})
+        if (outcome.contains(key))
+            summary[key] = outcome[key];
+    summary["cancelled"] = outcome.value("cancelled", false);
+    console.err << "receipt not fiscalised: step " << step << " failed ("
+                << outcome.value("words", std::string()) << ")"
+                << (summary["cancelled"].get<bool>() ? "; the document was cancelled"
+                                                     : "; if a document is still open, cancel it with `korvex3 cancel-doc`")
+                << '\n';
+    return {exitStatusOf(summary["result"].get<int>(), outcome.contains("response")), summary};
+}
+
+ReceiptOutcome unknown(Console& console, const nlohmann::json& outcome)
+{
+    const nlohmann::json task = outcome.value("task_id", nlohmann::json());
+    console.err << "what became of the receipt is unknown: " << outcome.value("why", std::string())
+                << ". Do not close it again; ask with `korvex3 query " << task.dump() << "`\n";
+    nlohmann::json summary = {{"fiscalised", nullptr}, {"task_id", task}};
+    if (outcome.contains("evidence"))
+        summary["evidence"] = outcome["evidence"];
+    return {kExitOutcomeUnknown, summary};
+}
 
 }  // namespace
 
-ReceiptOutcome runReceipt(Console& console, const Connection& connection, const ReceiptPlan& plan,
-                          const FollowLimits& limits)
+ReceiptOutcome runReceipt(Console& console, const Connection& connection, const std::string& document)
 {
-    return ReceiptRun(console, connection, limits).run(plan);
+    StepPrinter printer{console, connection};
+    const korvex3_receipt_observer observer = printer.observer();
+    const char* out = nullptr;
+    const int result = korvex3_receipt_run(connection.handle, connection.timeout, document.c_str(),
+                                           kFollowDeadlineMs, &observer, out);
+    if (result != korvex3::kOk) {
+        const std::optional<std::string> text = out ? std::optional<std::string>(out) : std::nullopt;
+        console.err << "receipt: " << resultLine(result, connection.where, text) << '\n';
+        return {exitStatusOf(result, false), {{"fiscalised", false}, {"result", result}}};
+    }
+    const nlohmann::json outcome = parsedText(out);
+    const std::string kind = outcome.is_object() ? outcome.value("outcome", std::string()) : std::string();
+    if (kind == "fiscalised")
+        return fiscalised(console, outcome);
+    if (kind == "failed")
+        return failed(console, outcome);
+    return unknown(console, outcome);
 }
 
-int receiptCommand(Console& console, const Connection& connection, const ReceiptPlan& plan, bool compact)
+int receiptCommand(Console& console, const Connection& connection, const std::string& document, bool compact)
 {
-    const ReceiptOutcome outcome = runReceipt(console, connection, plan);
+    const ReceiptOutcome outcome = runReceipt(console, connection, document);
     printText(console.out, outcome.summary.dump(), compact);
     return outcome.exitStatus;
 }

@@ -1,14 +1,13 @@
 #pragma once
-// `receipt FILE`: the document opening, the items, the texts and the closing, then the closing
-// task followed until the register has fiscalised the receipt. A refusal cancels the document.
-// A closing whose request went out is never sent again: when its reply is lost, the register
-// is asked about its task, so that a lost reply can never print a receipt twice.
+// `receipt FILE`: the library's receipt engine (korvex3_receipt_run) on one receipt document,
+// each step printed on standard error as it ends. The engine decides everything: a refusal
+// cancels the document, a closing whose reply is lost is asked about and never sent again.
+
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "connection.h"
-#include "receipt_plan.h"
-#include "task_follow.h"
 
 namespace korvex3_cli {
 
@@ -19,10 +18,10 @@ struct ReceiptOutcome {
     nlohmann::json summary;
 };
 
-ReceiptOutcome runReceipt(Console& console, const Connection& connection, const ReceiptPlan& plan,
-                          const FollowLimits& limits = {});
+// `document`: a receipt document as korvex3_check_receipt takes it.
+ReceiptOutcome runReceipt(Console& console, const Connection& connection, const std::string& document);
 
-// `receipt FILE` once the file is planned: runs it, prints the summary, returns the exit status.
-int receiptCommand(Console& console, const Connection& connection, const ReceiptPlan& plan, bool compact);
+// `receipt FILE` once the file is read: runs it, prints the summary, returns the exit status.
+int receiptCommand(Console& console, const Connection& connection, const std::string& document, bool compact);
 
 }  // namespace korvex3_cli

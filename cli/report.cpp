@@ -2,29 +2,12 @@
 
 #include "connection_failure.h"
 #include "exit_status.h"
-#include "korvex3/result_codes.h"
+#include "korvex3/korvex3.h"
 #include "verdict.h"
 
 namespace korvex3_cli {
 
 namespace {
-
-// "a, b" for the error list ["a","b"]; empty when the text is not one.
-std::string refusedKeys(const std::optional<std::string>& text)
-{
-    if (!text)
-        return {};
-    const nlohmann::json list = parsedText(*text);
-    if (!list.is_array())
-        return {};
-    std::string keys;
-    for (const auto& key : list) {
-        if (!keys.empty())
-            keys += ", ";
-        keys += key.is_string() ? key.get<std::string>() : key.dump();
-    }
-    return keys;
-}
 
 std::string wordsFor(int code, const Where& where, const std::optional<std::string>& text)
 {
@@ -39,7 +22,7 @@ std::string wordsFor(int code, const Where& where, const std::optional<std::stri
     case korvex3::kBadMagic:
         return std::string(korvex3::describe(code)) + " (reply from " + where.address + ")";
     case korvex3::kInvalidFields: {
-        const std::string keys = refusedKeys(text);
+        const std::string keys = listedKeys(text);
         return keys.empty() ? "input fields refused (this command does not name them; see its --help)"
                             : "input fields refused: " + keys;
     }
@@ -50,23 +33,24 @@ std::string wordsFor(int code, const Where& where, const std::optional<std::stri
     }
 }
 
-// What to do about the refusals that come from the order of the fiscal cycle (the register's
-// codes, as sim/README.md lists them); nothing for the rest.
-std::string_view hintFor(unsigned long long response)
-{
-    switch (response) {
-    case 10: return "the register is outside the emulation mode: run `korvex3 enter` first";
-    case 11: return "the shift is open and this needs it closed: `korvex3 close-shift '{\"user_id\": 1}'` first";
-    case 12: return "no shift is open: `korvex3 open-shift '{\"user_id\": 1}'` first";
-    case 13: return "a document is open: close it (close-doc) or cancel it (cancel-doc) first";
-    case 14: return "no document is open: open-doc first";
-    case 15: return "the payments are short of the document's total (amounts in 1/10000 rouble)";
-    case 17: return "the document has no item: add-item first";
-    default: return {};
-    }
-}
-
 }  // namespace
+
+// "a, b" for the error list ["a","b"]; empty when the text is not one.
+std::string listedKeys(const std::optional<std::string>& text)
+{
+    if (!text)
+        return {};
+    const nlohmann::json list = parsedText(*text);
+    if (!list.is_array())
+        return {};
+    std::string keys;
+    for (const auto& key : list) {
+        if (!keys.empty())
+            keys += ", ";
+        keys += key.is_string() ? key.get<std::string>() : key.dump();
+    }
+    return keys;
+}
 
 std::string resultLine(int code, const Where& where, const std::optional<std::string>& text)
 {
@@ -87,10 +71,9 @@ void printRefusal(Console& console, const Verdict& verdict)
     const char* on = console.highlight ? "\033[1;31m" : "";
     const char* off = console.highlight ? "\033[0m" : "";
     const char* words = verdict.running() ? "register: the task is still running" : "register refused";
-    console.err << on << words << ": response " << verdict.response << ", extended " << verdict.extended << off
-                << '\n';
-    if (const std::string_view hint = verdict.running() ? std::string_view() : hintFor(verdict.response); !hint.empty())
-        console.err << "  " << hint << '\n';
+    console.err << on << words << ": response " << verdict.response << ", extended " << verdict.extended << " ("
+                << korvex3_describe_response(korvex3_u32(verdict.response), korvex3_u32(verdict.extended)) << ')'
+                << off << '\n';
 }
 
 int report(Console& console, const Outcome& outcome, const Where& where, bool compact)

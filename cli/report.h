@@ -11,6 +11,9 @@
 
 namespace korvex3_cli {
 
+// "a, b" for the JSON list ["a","b"] (refused keys or paths); empty when the text is not one.
+std::string listedKeys(const std::optional<std::string>& text);
+
 struct Console {
     std::ostream& out;
     std::ostream& err;

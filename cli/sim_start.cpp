@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <sstream>
 
 #include "call.h"
 #include "command_table.h"
-#include "task_follow.h"
 #include "verdict.h"
 
 namespace korvex3_cli {
@@ -59,10 +57,8 @@ SimStart simStartFor(std::string_view command)
 std::optional<std::string> prepareSimulated(Console& console, int handle, korvex3_u16 timeout, SimStart start)
 {
     // The simulated register finishes a task within moments: short pauses between the queries.
-    FollowLimits quick;
-    quick.pause = std::chrono::milliseconds(10);
-    std::ostringstream progress;  // the follow's "still working" lines would only be noise here
-    Console quiet{progress, progress};
+    constexpr korvex3_u32 kDeadlineMs = 5000;
+    constexpr korvex3_u32 kPauseMs = 10;
     std::string done;
     for (int i = 0; i < int(start); ++i) {
         const Step& step = kSteps[std::size_t(i)];
@@ -73,8 +69,11 @@ std::optional<std::string> prepareSimulated(Console& console, int handle, korvex
             return name + " failed with result " + std::to_string(outcome.code) +
                    (verdict ? ", response " + std::to_string(verdict->response) : std::string());
         // Followed to its end, so that a later `query` of it finds the task done.
-        if (outcome.taskId && followTask(quiet, handle, timeout, *outcome.taskId, quick).end !=
-                                  FollowResult::End::Finished)
+        const char* last = nullptr;
+        const bool followed =
+            !outcome.taskId || korvex3_follow_task(handle, timeout, *outcome.taskId, kDeadlineMs, kPauseMs, last) == 0;
+        const auto finished = outcome.taskId ? verdictOf(last) : verdict;
+        if (!followed || !finished || !finished->accepted())
             return name + " (task id " + std::to_string(*outcome.taskId) + ") was not finished";
         done += (done.empty() ? "" : ", ") + name;
         if (outcome.taskId)

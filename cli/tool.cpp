@@ -5,6 +5,7 @@
 #include "help.h"
 #include "input.h"
 #include "receipt_runner.h"
+#include "report.h"
 #include "run_command.h"
 #include "session.h"
 #include "trace_show.h"
@@ -36,13 +37,14 @@ int receipt(Console& console, const Options& options)
     const Input input = readJsonFile(options.rest[0]);
     if (!input.text)
         return usageError(console, input.error);
-    const PlannedReceipt planned = planReceipt(nlohmann::json::parse(*input.text));
-    if (!planned.plan)
-        return usageError(console, options.rest[0] + " is not a receipt: " + planned.error);
+    const char* refused = nullptr;
+    if (korvex3_check_receipt(input.text->c_str(), refused) != korvex3::kOk)
+        return usageError(console, options.rest[0] + " is not a receipt: these members are missing or wrong: " +
+                                       listedKeys(std::string(refused)));
     Session session;
     if (const auto failed = session.open(console, options, options.sim, simStartFor("receipt")))
         return *failed;
-    return receiptCommand(console, session.connection(), *planned.plan, options.compact);
+    return receiptCommand(console, session.connection(), *input.text, options.compact);
 }
 
 int demo(Console& console, const Options& options)

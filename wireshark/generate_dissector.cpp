@@ -9,7 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "korvex3_response_words.h"
+#include "base/register_codes.h"
+#include "korvex3/korvex3.h"
 #include "link/command_names.h"
 #include "link/command_table.h"
 #include "tlv/codecs.h"
@@ -39,12 +40,11 @@ bool isDate(const TLVJsonMapping& row)
     return row.type == 4 && std::string(row.name).find("date") != std::string::npos;
 }
 
-template <std::size_t N>
-void writeWords(std::ostream& out, const char* name, const korvex::words::CodeWords (&rows)[N])
+void writeWords(std::ostream& out, const char* name, const std::vector<std::pair<std::uint32_t, const char*>>& rows)
 {
     out << "local " << name << " = {\n";
-    for (const auto& row : rows)
-        out << "    [" << row.code << "] = " << quoted(row.words) << ",\n";
+    for (const auto& [code, words] : rows)
+        out << "    [" << code << "] = " << quoted(words) << ",\n";
     out << "}\n";
 }
 
@@ -76,8 +76,12 @@ void writeTables(std::ostream& out)
     // Wireshark's own decoding of a range cuts the text at the range's byte count.
     writeCodePage(out, "CP1251", korvex::cp1251());
     writeCodePage(out, "CP866", korvex::cp866());
-    writeWords(out, "RESPONSES", korvex::words::kResponses);
-    writeWords(out, "EXTENDED", korvex::words::kExtended);
+    std::vector<std::pair<std::uint32_t, const char*>> responses;
+    for (const korvex::ResponseWords& row : korvex::responseCodes())
+        responses.emplace_back(row.response, row.words);
+    writeWords(out, "RESPONSES", responses);
+    writeWords(out, "EXTENDED", {{0, korvex::describeExtended(0)},
+                                 {KORVEX3_EXTENDED_RUNNING, korvex::describeExtended(KORVEX3_EXTENDED_RUNNING)}});
 }
 
 }  // namespace

@@ -62,12 +62,24 @@ KORVEX3_API int korvex3_set_handle_trace(int handle, const char* path);
 // trace from now on; 0: as sent. 0, or -8 for another value.
 KORVEX3_API int korvex3_set_trace_mask(int on);
 
+// The register's own verdict, the "response" and "extended" members of a result text.
+#define KORVEX3_RESPONSE_RUNNING 3       // with KORVEX3_EXTENDED_RUNNING: the task is not finished yet
+#define KORVEX3_EXTENDED_RUNNING 103
+#define KORVEX3_RESPONSE_NOT_IN_EMULATION 10  // a receipt command outside the emulation mode
+#define KORVEX3_RESPONSE_UNKNOWN_TASK 20      // the status query names a task the register does not know
+// The register's answer in words (static text), with what to do where there is something to do:
+// "the command needs an open shift: open a shift" for response 12.
+KORVEX3_API const char* korvex3_describe_response(korvex3_u32 response, korvex3_u32 extended);
+
 // Connections. korvex3_open returns a positive handle, or a negative result code.
 KORVEX3_API int korvex3_open(const char* address, korvex3_u16 timeout, KORVEX3_OUT(const char*) out);
 KORVEX3_API int korvex3_close(int handle);
 // The next call on the handle that takes a task id gets `next`, then next + 1, ...: a host that
 // restarts continues after the ids it already filed. 0, -1 (not open), or -8 when next is 0.
 KORVEX3_API int korvex3_set_next_task(int handle, korvex3_u32 next);
+// The task ids one korvex3_fremu_registration takes from the counter, at most: a host that keeps
+// its own numbering (korvex3_set_next_task) moves on by this many after a registration.
+#define KORVEX3_REGISTRATION_TASKS 16
 // Frees every text handed out for the handle so far (each becomes invalid), so a long-lived host
 // keeps its memory flat without closing. 0, or -1 when the handle is not open.
 KORVEX3_API int korvex3_free_texts(int handle);
@@ -81,6 +93,13 @@ KORVEX3_API int korvex3_fremu_keep_alive(int handle, korvex3_u16 timeout, const 
 KORVEX3_API int korvex3_reset(int handle, korvex3_u16 timeout);
 KORVEX3_API int korvex3_fremu_reset(int handle, korvex3_u16 timeout);
 KORVEX3_API int korvex3_fremu_query(int handle, korvex3_u16 timeout, korvex3_u32 task, KORVEX3_OUT(const char*) out);
+// Follows `task` with the status query until the register has finished it: a query every
+// `pause` ms (none starts after `deadline` ms from the call), ended early by
+// KORVEX3_FOLLOW_FAILURES failed queries in a row. 0 with `out` the register's last answer: 0/0
+// finished, KORVEX3_RESPONSE_RUNNING/KORVEX3_EXTENDED_RUNNING when the deadline came first, any
+// other response the task failed; or the last failed query's code with `out` null.
+#define KORVEX3_FOLLOW_FAILURES 3
+KORVEX3_API int korvex3_follow_task(int handle, korvex3_u16 timeout, korvex3_u32 task, korvex3_u32 deadline, korvex3_u32 pause, KORVEX3_OUT(const char*) out);
 
 // Receipt cycle; taskId receives the task id when the request went out in full, else 0.
 KORVEX3_API int korvex3_fremu_open_shift(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);
@@ -97,6 +116,57 @@ KORVEX3_API int korvex3_fremu_add_text(int handle, korvex3_u16 timeout, KORVEX3_
 KORVEX3_API int korvex3_fremu_add_footer(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);
 KORVEX3_API int korvex3_fremu_print(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);
 KORVEX3_API int korvex3_fremu_print_doc(int handle, korvex3_u16 timeout, KORVEX3_OUT(korvex3_u32) taskId, const char* json, KORVEX3_OUT(const char*) out);
+
+// A receipt document checked before anything is sent ({"operator", "items", "payments", ...}:
+// docs/reference/korvex3_check_receipt.md): 0, or -8 with `out` the JSON array of the refused
+// members' paths (["items[0].price"]). Nothing is sent; `out` belongs to the calling thread and
+// stays valid until its next korvex3_check_receipt.
+KORVEX3_API int korvex3_check_receipt(const char* json, KORVEX3_OUT(const char*) out);
+
+// The receipt engine: a whole receipt from one checked document (docs/reference/korvex3_receipt_run.md).
+// The steps it reports to its observer:
+#define KORVEX3_STEP_OPEN_DOC 1
+#define KORVEX3_STEP_ADD_ITEM 2    // `index` is the item's place in "items", from 0
+#define KORVEX3_STEP_ADD_TEXT 3    // `index` is the line's place in "texts", from 0
+#define KORVEX3_STEP_CLOSE_DOC 4
+#define KORVEX3_STEP_FOLLOW 5      // the closing's task followed with the status query
+#define KORVEX3_STEP_CANCEL_DOC 6
+#define KORVEX3_STEP_ENTER 7       // the emulation mode entered again (the register answered 10)
+#define KORVEX3_STEP_READ_DRIVE 8  // the fiscal drive's state: its last document before a closing
+#define KORVEX3_STEP_READ_DOCUMENT 9  // one fiscal document read to prove what became of a closing
+
+typedef struct korvex3_receipt_step {
+    int step;              // KORVEX3_STEP_*
+    int index;             // see the items and texts above; 0 otherwise
+    korvex3_u32 task;      // the task id the step carries (0: none); fixed before it goes out
+    // Filled for the observer's `after` only:
+    int result;            // the step's result code
+    korvex3_u32 response;  // the register's verdict (result 0)
+    korvex3_u32 extended;
+    const char* text;      // the result text, or null; valid until the handle's texts are freed
+    korvex3_u32 last_document;  // KORVEX3_STEP_READ_DRIVE: the fiscal drive's last document number
+} korvex3_receipt_step;
+
+typedef struct korvex3_receipt_observer {
+    void* user;  // handed to both functions
+    // Told before each step goes out (either may be null). A non-zero return stops the receipt
+    // at once: that step is not sent, nor anything after it.
+    int (*before)(void* user, const korvex3_receipt_step* step);
+    // Told after each step that went out, with its outcome.
+    void (*after)(void* user, const korvex3_receipt_step* step);
+} korvex3_receipt_observer;
+
+// Runs the receipt `json` (a document as korvex3_check_receipt takes it): open-doc, the items,
+// the texts, close-doc, then the closing's task followed for at most `deadline` ms. -1, -8 with
+// `out` the refused paths (nothing sent), else 0 with `out` the outcome: {"outcome":
+// "fiscalised"|"failed"|"unknown"|"stopped", ...} (the reference page lists its members).
+KORVEX3_API int korvex3_receipt_run(int handle, korvex3_u16 timeout, const char* json, korvex3_u32 deadline, const korvex3_receipt_observer* observer, KORVEX3_OUT(const char*) out);
+// Settles a receipt left in flight by a crash: `json` is what the caller journaled,
+// {"document":{...},"step":"open-doc"|"add-item"|"add-text"|"close-doc","task_id":n,
+// "last_document":n,"sent_at":seconds}. A document left open is cancelled; a closing is
+// resolved by the status query, or proved from the fiscal drive when the register no longer
+// knows its task. Returns and `out` as korvex3_receipt_run.
+KORVEX3_API int korvex3_receipt_settle(int handle, korvex3_u16 timeout, const char* json, korvex3_u32 deadline, const korvex3_receipt_observer* observer, KORVEX3_OUT(const char*) out);
 
 // Fiscal drive and goods.
 KORVEX3_API int korvex3_get_fd(int handle, korvex3_u16 timeout, const char* json, KORVEX3_OUT(const char*) out);

@@ -89,8 +89,11 @@ def _declare(library: ctypes.CDLL) -> None:
         "korvex3_set_log_level": ([_int], _int),
         "korvex3_log_path": ([], _text),
         "korvex3_describe": ([_int], _text),
+        "korvex3_describe_response": ([_u32, _u32], _text),
         "korvex3_set_next_task": ([_int, _u32], _int),
         "korvex3_free_texts": ([_int], _int),
+        "korvex3_follow_task": ([_int, _u16, _u32, _u32, _u32, _text_out], _int),
+        "korvex3_receipt_run": ([_int, _u16, _text, _u32, ctypes.c_void_p, _text_out], _int),
     }
     for name, (parameters, result) in declarations.items():
         function = getattr(library, name)

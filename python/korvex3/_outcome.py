@@ -25,6 +25,12 @@ def _refused_keys(text: Optional[str]) -> List[str]:
     return [key for key in keys if isinstance(key, str)] if isinstance(keys, list) else []
 
 
+def register_refused(function: str, result: Result) -> RegisterRefused:
+    """The refusal, with the register's codes in the library's words."""
+    raw = _native.library().korvex3_describe_response(result.response or 0, result.extended or 0)
+    return RegisterRefused(function, result, _native.text_of(raw) or "")
+
+
 def library_error(code: int, function: str, text: Optional[str], task_id: Optional[int]) -> LibraryError:
     if code == INPUT_REFUSED:
         return InputRefused(code, describe(code), function, _refused_keys(text))
@@ -37,5 +43,5 @@ def outcome(function: str, reply: _native.Reply, check: bool) -> Result:
         raise library_error(reply.code, function, reply.text, reply.task_id)
     result = Result.from_text(reply.text, reply.task_id or None)
     if check and result.response not in (None, 0):
-        raise RegisterRefused(function, result)
+        raise register_refused(function, result)
     return result

@@ -45,11 +45,14 @@ class InputRefused(LibraryError):
 
 
 class RegisterRefused(Error):
-    """The register answered with a non-zero ``response``; ``result`` is the whole answer."""
+    """The register answered with a non-zero ``response``; ``result`` is the whole answer and
+    ``words`` the library's description of it (what to do, where the register says so)."""
 
-    def __init__(self, function: str, result: Result):
+    def __init__(self, function: str, result: Result, words: str = ""):
+        described = f" ({words})" if words else ""
         super().__init__(f"{function}: the register refused with response {result.response}, "
-                         f"extended {result.extended}")
+                         f"extended {result.extended}{described}")
+        self.words = words
         self.function = function
         self.response = result.response
         self.extended = result.extended

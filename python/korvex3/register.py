@@ -3,21 +3,19 @@ from __future__ import annotations
 
 import ctypes
 import threading
-import time
 from typing import Any, Mapping, Optional, Sequence
 
 from . import _native
 from ._device import with_fields, without_input
 from ._ending import EndsOnExit
-from ._outcome import library_error, outcome
-from ._receipt import FiscalDocument, run_receipt
+from ._outcome import library_error, outcome, register_refused
+from ._receipt import FiscalDocument, document_of, run_receipt
 from ._timeouts import milliseconds, seconds
-from .errors import LibraryError, RegisterRefused, TaskStillRunning
+from .errors import LibraryError, TaskStillRunning
 from .result import Result
 
 _TASK_LIMIT = 0xFFFFFFFF
-_QUERY_FAILURES_TOLERATED = 3
-_QUERY_PAUSE = 0.2
+_QUERY_PAUSE_MS = 200
 
 
 def _task_number(value: object, lowest: int, what: str) -> int:
@@ -142,28 +140,29 @@ class Register(EndsOnExit):
     def wait(self, task_id: int, timeout: float = 30.0, *, check: bool = True) -> Result:
         """Follow a task with the status query until the register has finished it, and return
         its final answer. Asks every 0.2 s; tolerates two failed queries in a row.
+        Calls korvex3_follow_task of the library.
 
         Raises TaskStillRunning when the register is still working on it after ``timeout``
         seconds, LibraryError when the queries fail, and RegisterRefused when the task ended
         with a non-zero response (unless check=False, which returns that Result)."""
-        deadline = time.monotonic() + seconds(timeout, "the time to wait")
-        failures = 0
-        while True:
-            try:
-                result = self.query(task_id, check=False)
-            except LibraryError:
-                failures += 1
-                if failures >= _QUERY_FAILURES_TOLERATED or time.monotonic() >= deadline:
-                    raise
-            else:
-                failures = 0
-                if not result.running:
-                    if check and result.response != 0:
-                        raise RegisterRefused("wait", result)
-                    return result
-                if time.monotonic() >= deadline:
-                    raise TaskStillRunning(task_id, result)
-            time.sleep(max(0.0, min(_QUERY_PAUSE, deadline - time.monotonic())))
+        number = _task_number(task_id, 0, "the task id")
+        deadline_ms = round(seconds(timeout, "the time to wait") * 1000)
+        out = ctypes.c_char_p()
+        with self._lock:
+            handle = self._open_handle()
+            library = _native.library()
+            code = library.korvex3_follow_task(handle, self._timeout_ms, number, min(deadline_ms, _TASK_LIMIT),
+                                               _QUERY_PAUSE_MS, ctypes.byref(out))
+            text = _native.text_of(out.value)
+            library.korvex3_free_texts(handle)
+        if code < 0:
+            raise library_error(code, "wait", text, None)
+        result = Result.from_text(text, number)
+        if result.running:
+            raise TaskStillRunning(number, result)
+        if check and result.response != 0:
+            raise register_refused("wait", result)
+        return result
 
     # Receipt cycle.
 
@@ -196,14 +195,19 @@ class Register(EndsOnExit):
         (the add_item fields of each) and texts (the add_text fields of each), close it with
         the payments, and follow the closing until the register has fiscalised it.
 
-        Everything is checked before the first request goes out. A refusal cancels the
+        The library checks the whole document before the first request goes out: InputRefused
+        names every refused member by its path (``items[0].price``): a fraction, a negative or
+        a string amount, an unknown member. A refusal cancels the
         document and raises ReceiptFailed. A closing whose reply was lost is never sent
         again: the register is asked about its task instead; when it cannot tell within
         ``wait_timeout`` seconds, ReceiptOutcomeUnknown names the task to ask about later.
 
-        Returns the fiscal document's number, date and sign."""
-        return run_receipt(self, operator, items, payments, doc_kind=doc_kind, taxcode=taxcode,
-                           buyer=buyer, texts=texts, wait_timeout=wait_timeout)
+        Returns the fiscal document's number, date and sign. Runs korvex3_receipt_run of the
+        library, whose engine decides all of the above."""
+        document = document_of(operator, items, payments, doc_kind, taxcode, buyer, texts)
+        wait_ms = round(seconds(wait_timeout, "wait_timeout") * 1000)
+        with self._lock:
+            return run_receipt(self._open_handle(), self._timeout_ms, document, min(wait_ms, _TASK_LIMIT))
 
     # Fiscal drive and goods.
 

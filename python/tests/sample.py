@@ -4,8 +4,9 @@ TEA = {"dept_id": 1, "price": 1500000, "quant": 20000, "intcode": "A1", "name": 
 BISCUITS = {"dept_id": 1, "price": 899000, "quant": 10000, "intcode": "B7", "name": "Biscuits"}  # 89.90
 TOTAL = 3899000  # 389.90
 # Replies before the closing of a receipt on a fresh register: open, enter, open_shift,
-# open_doc, add_item (a simulator fault after this many harmless ones hits the closing).
-REPLIES_BEFORE_CLOSING = 5
+# open_doc, add_item, the fiscal drive's state (a simulator fault after this many harmless ones
+# hits the closing).
+REPLIES_BEFORE_CLOSING = 6
 
 
 def requests_of(simulator, command):

@@ -79,13 +79,17 @@ def test_a_receipt_outside_a_shift_fails_at_the_opening_without_cancelling(regis
     assert requests_of(simulator, "cancel_doc") == []
 
 
-@pytest.mark.parametrize("arguments, error", [
-    ((OPERATOR, [], {"cash": 1}), ValueError),
-    ((OPERATOR, TEA, {"cash": 1}), TypeError),  # one item, not a list of them
-    ((OPERATOR, [TEA], {"cash": 1.5}), TypeError),
-    ((None, [TEA], {"cash": 1}), TypeError),
+@pytest.mark.parametrize("arguments, paths", [
+    ((OPERATOR, [], {"cash": 1}), ["items"]),
+    ((OPERATOR, TEA, {"cash": 1}), ["items"]),  # one item, not a list of them
+    ((OPERATOR, [TEA], {"cash": 1.5}), ["payments.cash"]),
+    ((OPERATOR, [{**TEA, "price": 150.5}], {"cash": 1}), ["items[0].price"]),
+    ((OPERATOR, [{**TEA, "price": -100}], {"cash": "100"}), ["items[0].price", "payments.cash"]),
+    ((OPERATOR, [{**TEA, "colour": "red"}], {"cash": 1}), ["items[0].colour"]),
+    ((None, [TEA], {"cash": 1}), ["operator"]),
 ])
-def test_a_receipt_is_checked_in_full_before_anything_is_sent(shift, simulator, arguments, error):
-    with pytest.raises(error):
+def test_a_receipt_is_checked_in_full_before_anything_is_sent(shift, simulator, arguments, paths):
+    with pytest.raises(korvex3.InputRefused) as caught:
         shift.receipt(*arguments)
+    assert caught.value.keys == paths
     assert requests_of(simulator, "open_doc") == []

@@ -1,5 +1,6 @@
-// The log for hosts that are not C++: its level and its file, without spdlog's headers.
+// The log and the codes in words for hosts that are not C++: without spdlog's headers.
 #include "base/log.h"
+#include "base/register_codes.h"
 #include "api/log_file.h"
 #include "korvex3/korvex3.h"
 
@@ -22,4 +23,9 @@ KORVEX3_API const char* korvex3_log_path()
 KORVEX3_API const char* korvex3_describe(int code)
 {
     return korvex3::describe(code);
+}
+
+KORVEX3_API const char* korvex3_describe_response(korvex3_u32 response, korvex3_u32 extended)
+{
+    return korvex::describeResponse(response, extended);
 }

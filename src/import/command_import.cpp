@@ -31,7 +31,6 @@ int CommandImport::prepareBeginImport()
 {
     documentBuffer.clear();
     transfer.restart();
-    bounds.restart();
     // An empty text means "document 0"; anything else must be a JSON value other than null.
     korvex::RequestBuilder::Options options;
     options.taskItem = false;
@@ -48,7 +47,7 @@ int CommandImport::prepareBeginImport()
 
 int CommandImport::read(quint16 timeout)
 {
-    bounds.reading(timeout);
+    transfer.reading(timeout);
     return Command::read(timeout);
 }
 
@@ -63,9 +62,7 @@ int CommandImport::process(bool& more)
             return result;
     }
     if (packet.response == kResponseMore) {
-        if (transfer.stalled())
-            return korvex3::kReplyOverLimit;
-        if (const int stop = bounds.another(); stop != korvex3::kOk)
+        if (const int stop = transfer.another(); stop != korvex3::kOk)
             return stop;
         more = true;
         return korvex3::kOk;

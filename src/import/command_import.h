@@ -6,7 +6,6 @@
 
 #include "link/command.h"
 #include "link/paged_transfer.h"
-#include "link/transfer_bounds.h"
 
 class KORVEX3_EXPORT CommandImport : public Command {
 public:
@@ -33,9 +32,8 @@ public:
     qint32 stage = 0;
     bool escapedText;
     QByteArray documentBuffer;
-    korvex::TransferBounds bounds;
+    korvex::PagedTransfer transfer{kMaxDocumentSize, kMaxIdleCycles};
 
 private:
     int prepareBeginImport();
-    korvex::PagedTransfer transfer{kMaxDocumentSize, kMaxIdleCycles};
 };

@@ -1,10 +1,9 @@
 #include "registration/registration.h"
 
-#include <thread>
 #include <vector>
 
 #include "base/log.h"
-#include "commands/device/command_query.h"
+#include "commands/device/task_follow.h"
 #include "commands/request_builder.h"
 #include "link/call_bounds.h"
 #include "link/record_call.h"
@@ -12,17 +11,8 @@
 #include "registration/command_begin_registration.h"
 #include "registration/command_registration.h"
 #include "registration/registration_items.h"
-#include "registration/response.h"
 
 namespace {
-
-constexpr int kResponseBusy = 3, kExtendedBusy = 103;
-
-bool isZero(const korvex::Response& status) { return status.response() == 0 && status.extended() == 0; }
-bool isBusy(const korvex::Response& status)
-{
-    return status.response() == kResponseBusy && status.extended() == kExtendedBusy;
-}
 
 int stepFailed(CmdReg& reg, int result)
 {
@@ -64,30 +54,21 @@ int runStep(CmdReg& reg, Command& step, const QByteArray& input)
     if (result != korvex3::kOk)
         return stepFailed(reg, result);
     KORVEX_LOG("step: {}", step.output.toStdString());
-    if (!isZero(korvex::Response(step.output.constData()))) {
+    if (!korvex::verdictOf(step).accepted()) {
         reg.resultText = connection.addString(step.output);
         return korvex3::kOk;
     }
 
-    CommandQuery query(connection.host, reg.port, connection.serial);
-    for (;;) {
-        result = query.run(CmdReg::kStepTimeoutMs, task, {});
-        if (result != korvex3::kOk)
-            return stepFailed(reg, result);
-        KORVEX_LOG("status: {}", query.output.toStdString());
-        const korvex::Response status(query.output.constData());
-        if (isZero(status)) {
-            reg.completed = true;
-            return korvex3::kOk;
-        }
-        if (!isBusy(status)) {
-            reg.resultText = connection.addString(query.output);
-            return korvex3::kOk;
-        }
-        if (Clock::now() + CmdReg::kPollInterval > deadline)
-            return stepFailed(reg, korvex3::kNoReply);
-        std::this_thread::sleep_for(CmdReg::kPollInterval);
-    }
+    const korvex::FollowEnd end =
+        korvex::followTask(connection, reg.port, CmdReg::kStepTimeoutMs, task, {deadline, CmdReg::kPollInterval});
+    if (end.result != korvex3::kOk)
+        return stepFailed(reg, end.result);
+    if (end.verdict.running())
+        return stepFailed(reg, korvex3::kNoReply);
+    reg.completed = end.verdict.accepted();
+    if (!reg.completed)
+        reg.resultText = connection.addString(end.envelope);
+    return korvex3::kOk;
 }
 
 // A step command of type C on the connection of `reg`.

@@ -13,7 +13,7 @@ namespace {
 
 const std::map<std::string, int> kFloors = {
     {"base", 0},    {"korvex3", 0}, {"tlv", 1},          {"link", 2},
-    {"commands", 3}, {"import", 4},  {"registration", 5}, {"api", 6},
+    {"commands", 3}, {"import", 4},  {"registration", 5}, {"receipt", 6}, {"api", 7},
 };
 
 // The floor of a path such as "link/command.h"; -1 for anything outside the floors.

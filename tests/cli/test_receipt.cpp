@@ -74,9 +74,10 @@ TEST_F(ReceiptTest, RefusedItemCancelsTheDocumentAndNamesTheStep)
 
 TEST_F(ReceiptTest, LostClosingReplyIsAskedAboutNeverSentAgain)
 {
-    // Replies before the closing: the tool's opening exchange, open-doc, one item, one text.
+    // Replies before the closing: the tool's opening exchange, open-doc, one item, one text,
+    // the fiscal drive's state.
     korvex::sim::Fault passThrough{korvex::sim::FaultKind::kDelay};
-    passThrough.count = 4;
+    passThrough.count = 5;
     simulator.faults().add(passThrough);
     simulator.faults().add({korvex::sim::FaultKind::kSilent});
 
@@ -95,8 +96,32 @@ TEST_F(ReceiptTest, FileThatIsNoReceiptSendsNothing)
 {
     const ToolRun run = tool({"receipt", writeFile("no-payments.json", R"({"operator": {"user_id": 1}, "items": [{}]})")});
     EXPECT_EQ(run.status, 2);
-    EXPECT_THAT(run.err, HasSubstr("is not a receipt: \"payments\" is missing"));
+    EXPECT_THAT(run.err, HasSubstr("is not a receipt: these members are missing or wrong: payments"));
     EXPECT_FALSE(documentOpen());
+}
+
+TEST_F(ReceiptTest, BadAmountsAndUnknownMembersAreRefusedByPathBeforeAnythingIsSent)
+{
+    struct Row {
+        const char* item;
+        const char* paths;
+    };
+    const Row rows[] = {
+        {R"({"dept_id": 1, "price": 150.5, "quant": 10000, "intcode": "A1", "name": "Tea"})", "items[0].price"},
+        {R"({"dept_id": 1, "price": -100, "quant": 10000, "intcode": "A1", "name": "Tea"})", "items[0].price"},
+        {R"({"dept_id": 1, "price": "100", "quant": 1.5, "intcode": "A1", "name": "Tea"})",
+         "items[0].price, items[0].quant"},
+        {R"({"dept_id": 1, "price": 100, "quant": 10000, "intcode": "A1", "name": "Tea", "colour": "red"})",
+         "items[0].colour"},
+    };
+    const unsigned before = lastDocument();
+    for (const Row& row : rows) {
+        const ToolRun run = tool({"receipt", writeFile("bad.json", receiptWith(row.item))});
+        EXPECT_EQ(run.status, 2) << row.item;
+        EXPECT_THAT(run.err, HasSubstr(std::string("these members are missing or wrong: ") + row.paths));
+    }
+    EXPECT_FALSE(documentOpen());
+    EXPECT_EQ(lastDocument(), before);
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ protected:
         ASSERT_EQ(shown.status, 0) << shown.err;
         EXPECT_THAT(shown.out, HasSubstr("handle 1  request  "));
         EXPECT_THAT(shown.out, HasSubstr("open-shift\n    task_id: 1\n    user_id: 1\n    user_name: \"Иванова\"\n"));
-        EXPECT_THAT(shown.out, HasSubstr("open-shift\n    result: response 10 (a receipt command outside emulation "
-                                         "mode (enter with 201)), extended 0 (none)\n"));
+        EXPECT_THAT(shown.out, HasSubstr("open-shift\n    result: response 10 (a receipt command outside the emulation "
+                                         "mode: enter the emulation mode and open a shift), extended 0 (none)\n"));
         EXPECT_THAT(shown.out, HasSubstr("handle 0  reply    " + simulator.address()));
     }
 

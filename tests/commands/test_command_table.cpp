@@ -109,6 +109,9 @@ TEST(CommandTable, EveryExportedDeviceFunctionHasOneRowAndEveryRowAFunction)
     for (std::sregex_iterator m(header.begin(), header.end(), declaration), end; m != end; ++m)
         declared.insert((*m)[1]);
     ASSERT_FALSE(declared.empty());
+    // These run several commands of the table, each by its own row.
+    for (const char* composite : {"korvex3_follow_task", "korvex3_receipt_run", "korvex3_receipt_settle"})
+        EXPECT_EQ(declared.erase(composite), 1u) << composite;
 
     std::set<std::string> inTable;
     for (const korvex::CommandRow& row : korvex::kCommandTable) {

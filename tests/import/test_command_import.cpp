@@ -146,7 +146,7 @@ TEST_F(ImportRun, ATransferPastItsDurationEndsWithMinus4)
 {
     peer.answerEach([](const QByteArray&) { return answerAfter(std::chrono::milliseconds(20), piece(0, "x")); });
     CommandImport import("127.0.0.1", peer.port(), QString(), false);
-    import.bounds.duration = std::chrono::milliseconds(300);
+    import.transfer.duration = std::chrono::milliseconds(300);
     EXPECT_EQ(import.run(kTimeout, 0, {}), korvex3::kNoReply);
     EXPECT_TRUE(import.output.isEmpty());
     EXPECT_LT(peer.requests().size(), std::size_t(korvex::bounds::kMaxTransferCycles));

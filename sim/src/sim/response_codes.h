@@ -1,6 +1,6 @@
 #pragma once
 // The simulated register's own result codes, sent as item 8 (`response`) of every reply.
-// The table in sim/README.md lists the same codes; keep the two together.
+// Their words are the library's table (src/base/register_codes.cpp); a test holds the two together.
 
 #include <cstdint>
 

@@ -32,7 +32,7 @@ int CommandReadConfig::prepare()
 
 int CommandReadConfig::read(quint16 timeout)
 {
-    bounds.reading(timeout);
+    transfer.reading(timeout);
     return Command::read(timeout);
 }
 
@@ -54,9 +54,7 @@ int CommandReadConfig::process(bool& more)
             return result;
     }
     if (next != 0) {
-        if (transfer.stalled())
-            return korvex3::kReplyOverLimit;
-        if (const int stop = bounds.another(); stop != korvex3::kOk)
+        if (const int stop = transfer.another(); stop != korvex3::kOk)
             return stop;
         page = quint16(next);
         more = true;

@@ -6,7 +6,6 @@
 
 #include "link/command.h"
 #include "link/paged_transfer.h"
-#include "link/transfer_bounds.h"
 
 class KORVEX3_EXPORT CommandReadConfig : public Command {
 public:
@@ -29,8 +28,5 @@ public:
 
     quint16 page;
     QByteArray configData;
-    korvex::TransferBounds bounds;
-
-private:
     korvex::PagedTransfer transfer{kMaxConfigSize, kMaxIdleCycles};
 };

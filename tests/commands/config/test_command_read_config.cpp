@@ -117,7 +117,7 @@ TEST(ReadConfigBounds, ATransferPastItsDurationEndsWithMinus4)
         return answerAfter(std::chrono::milliseconds(20), dataReply(item(11, u16(2)) + item(12, "A")));
     });
     CommandReadConfig config("127.0.0.1", peer.port(), QString(), 1);
-    config.bounds.duration = std::chrono::milliseconds(300);
+    config.transfer.duration = std::chrono::milliseconds(300);
     EXPECT_EQ(config.run(kTimeout, 0, {}), korvex3::kNoReply);
     EXPECT_TRUE(config.output.isEmpty());
     EXPECT_LT(peer.requests().size(), std::size_t(CommandReadConfig::kMaxPages));
