@@ -31,7 +31,10 @@ inline constexpr const char* kShopConsumerPrefix = "shop_";
 inline constexpr std::chrono::seconds kJobAckWait = 30s;
 inline constexpr std::chrono::seconds kDefaultHealthEvery = 60s;
 
+// Error codes of a job's result when the job is not run: its subject, Nats-Msg-Id and body
+// disagree on shop, register or key, or its body is no job.
 inline constexpr const char* kJobMismatch = "job_mismatch";
+inline constexpr const char* kBadJob = "bad_job";
 
 // Members of job, result, receipt and health bodies.
 namespace member {

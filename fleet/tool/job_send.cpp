@@ -4,6 +4,7 @@
 
 #include "contract.h"
 #include "hub_connection.h"
+#include "hub_publish.h"
 #include "ids.h"
 
 namespace korvex3_fleet {
@@ -36,23 +37,8 @@ bool publishJob(jsCtx* jetStream, const JobRequest& request, bool& duplicate, st
 {
     Json body = request.body;
     body[member::kKey] = request.key;
-    const std::string text = body.dump(-1, ' ', false, Json::error_handler_t::replace);
-    const std::string id = jobMsgId(request.shop, request.register_, request.key);
-    jsPubOptions options;
-    jsPubOptions_Init(&options);
-    options.MsgId = id.c_str();
-    options.ExpectStream = kJobsStream;
-    jsPubAck* rawAck = nullptr;
-    jsErrCode code = jsErrCode(0);
-    const natsStatus status = js_Publish(&rawAck, jetStream, jobsSubject(request.shop, request.register_).c_str(),
-                                         text.data(), int(text.size()), &options, &code);
-    PubAckPtr ack(rawAck);
-    if (status != NATS_OK) {
-        error = "cannot publish the job: " + natsProblem(status, code);
-        return false;
-    }
-    duplicate = ack->Duplicate;
-    return true;
+    return publishOnce(jetStream, kJobsStream, jobsSubject(request.shop, request.register_),
+                       jobMsgId(request.shop, request.register_, request.key), body, error, &duplicate);
 }
 
 }  // namespace
