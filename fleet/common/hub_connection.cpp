@@ -92,7 +92,10 @@ bool HubConnection::open(const HubSettings& wanted, bool keepTrying, std::string
         return false;
     if (keepTrying) {
         // A shop is often offline for hours: it never gives up, and never blocks its caller.
-        if (!applied(natsOptions_SetRetryOnFailedConnect(options, true, nullptr, nullptr), "retry", error)
+        // With a connected handler nats.c returns at once and connects in the background; without
+        // one it would retry inside natsConnection_Connect, for ever.
+        const natsConnectionHandler connectedLater = [](natsConnection*, void*) {};
+        if (!applied(natsOptions_SetRetryOnFailedConnect(options, true, connectedLater, nullptr), "retry", error)
             || !applied(natsOptions_SetMaxReconnect(options, -1), "reconnect", error)
             || !applied(natsOptions_SetReconnectWait(options, 1000), "reconnect wait", error))
             return false;

@@ -13,6 +13,14 @@ HubSettings hubSettings(const std::vector<std::string>& servers)
     return settings;
 }
 
+korvex3_tests::NatsHubOptions singleNode(const std::string& extraConfig)
+{
+    korvex3_tests::NatsHubOptions options;
+    options.nodes = 1;
+    options.extraConfig = extraConfig;
+    return options;
+}
+
 StreamFacts streamFacts(jsCtx* jetStream, const char* stream)
 {
     jsStreamInfo* raw = nullptr;

@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "hub_connection.h"
+#include "support/nats_servers.h"
 
 namespace fleet_tests {
 
 // Connected to `servers` with head office's rights; fails the test when it cannot be.
 korvex3_fleet::HubSettings hubSettings(const std::vector<std::string>& servers);
+
+// A hub of one node, with `extraConfig` in its configuration: enough where clustering is not
+// what a test is about, and quicker to start.
+korvex3_tests::NatsHubOptions singleNode(const std::string& extraConfig = "");
 
 struct StreamFacts {
     bool exists = false;

@@ -34,9 +34,7 @@ class FleetPermissions : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        korvex3_tests::NatsHubOptions options;
-        options.nodes = 1;
-        options.extraConfig = documentedAccounts();
+        korvex3_tests::NatsHubOptions options = singleNode(documentedAccounts());
         ASSERT_NE(options.extraConfig.find("accounts"), std::string::npos);
         options.environment = {{"OFFICE_PASSWORD", "office-secret"},
                                {"SHOP_MSK_0001_PASSWORD", "a-secret"},

@@ -19,16 +19,9 @@ using namespace fleet_tests;
 using namespace std::chrono_literals;
 using Json = nlohmann::json;
 
-korvex3_tests::NatsHubOptions oneNode()
-{
-    korvex3_tests::NatsHubOptions options;
-    options.nodes = 1;
-    return options;
-}
-
 class ShopLinkTest : public ::testing::Test {
 protected:
-    korvex3_tests::NatsHub hub_{oneNode()};
+    korvex3_tests::NatsHub hub_{singleNode()};
     HubConnection office_;
     FakeShop shop_;
     std::vector<std::string> problems_;
@@ -208,6 +201,14 @@ TEST_F(ShopLinkTest, StartsWhileTheHubIsDownAndJoinsWhenItComesUp)
     ASSERT_TRUE(eventually([&] { return resultCount() == 1; }));
     EXPECT_EQ(receiptCount(), 1u);
     EXPECT_EQ(shop_.runs("r2", "late"), 1);
+}
+
+TEST_F(ShopLinkTest, StopsPromptlyWhileTheHubNeverComes)
+{
+    const auto link = startLink(shop_);
+    const auto stopping = std::chrono::steady_clock::now();
+    link->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, 5s);
 }
 
 TEST_F(ShopLinkTest, HealthEntriesHoldEveryMemberAndArePutAgainOnChange)
