@@ -1,6 +1,7 @@
 #include "job_taker.h"
 
 #include <future>
+#include <optional>
 
 #include "contract.h"
 #include "hub_connection.h"
@@ -97,7 +98,7 @@ bool JobTaker::round(jsCtx* jetStream)
     return true;
 }
 
-Json JobTaker::run(natsMsg* message, const Job& job)
+std::optional<Json> JobTaker::run(natsMsg* message, const Job& job)
 {
     auto running = std::async(std::launch::async, [this, &job] {
         return job.call.empty() ? jobs_.runReceipt(job.register_, job.key, job.receipt)
@@ -105,7 +106,14 @@ Json JobTaker::run(natsMsg* message, const Job& job)
     });
     while (running.wait_for(kInProgressEvery) != std::future_status::ready)
         natsMsg_InProgress(message, nullptr);
-    Json result = running.get();
+    Json result;
+    try {
+        result = running.get();
+    } catch (const std::exception& failure) {
+        // Not final: the job stays with the hub and comes again.
+        report_("the job " + jobMsgId(job.shop, job.register_, job.key) + " failed: " + failure.what());
+        return std::nullopt;
+    }
     if (!result.is_object())
         result = Json::object();
     result[member::kKey] = job.key;
@@ -128,11 +136,15 @@ void JobTaker::finish(jsCtx* jetStream, natsMsg* message)
     }
     if (!checked.job)
         report_("refused a job on " + std::string(natsMsg_GetSubject(message)) + ": " + checked.message);
-    const Json result = checked.job ? run(message, *checked.job) : refusal(checked);
+    const std::optional<Json> result = checked.job ? run(message, *checked.job) : std::optional<Json>(refusal(checked));
+    if (!result) {
+        natsMsg_NakWithDelay(message, kRedeliverAfterMs, nullptr);
+        return;
+    }
     const std::string resultId =
         checked.job ? jobMsgId(shop_, answerTo.register_, answerTo.key) : refusalId(answerTo, message);
     std::string error;
-    if (!publishOnce(jetStream, kResultsStream, resultsSubject(shop_, answerTo.register_), resultId, result, error)) {
+    if (!publishOnce(jetStream, kResultsStream, resultsSubject(shop_, answerTo.register_), resultId, *result, error)) {
         report_(error);
         natsMsg_NakWithDelay(message, kRedeliverAfterMs, nullptr);
         return;

@@ -5,6 +5,7 @@
 // nothing new: ShopJobs gives its stored outcome, which is published again.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <nats/nats.h>
@@ -26,7 +27,8 @@ public:
 private:
     bool subscribe(jsCtx* jetStream);
     void finish(jsCtx* jetStream, natsMsg* message);
-    nlohmann::json run(natsMsg* message, const Job& job);
+    // The result body; nothing when ShopJobs failed to give a final one.
+    std::optional<nlohmann::json> run(natsMsg* message, const Job& job);
 
     std::string shop_;
     ShopJobs& jobs_;

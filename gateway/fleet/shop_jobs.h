@@ -4,7 +4,8 @@
 // outbox. The service implements it over its own queue, journal and engine, the same as HTTP.
 //
 // ShopLink calls every member from its own threads, at most one job at a time, never holding a
-// lock of its own; each member may block while a register works. None may throw.
+// lock of its own; each member may block while a register works. None should throw: a job
+// whose run throws is reported and left to the hub, which delivers it again.
 
 #include <cstdint>
 #include <string>
@@ -48,7 +49,8 @@ public:
     // One register's health: any of "serial", "fd_serial", "answers", "last_contact_ms",
     // "shift_open", "shift_number", "shift_opened_ms", "unsent_count", "unsent_oldest_ms",
     // "fd_phase", "fd_valid_until_ms", "firmware", "queue", "version". ShopLink adds "shop",
-    // "register" and "updated_ms", and null for each member left out.
+    // "register" and "updated_ms", and null for each member left out. Asked about every second:
+    // answer from what the service already knows, without a request to the register.
     virtual nlohmann::json health(const std::string& register_) = 0;
 
     // The outbox: fiscalised receipts whatever their source (HTTP, job, console) that the hub

@@ -11,6 +11,7 @@
 #include "setup.h"
 #include "shop_link.h"
 #include "support/nats_servers.h"
+#include "tool.h"
 
 namespace {
 
@@ -81,6 +82,20 @@ protected:
             parsed.push_back(Json::parse(body));
         return parsed;
     }
+
+    // Runs korvex3-fleet against the hub with `input` as its standard input; the exit status,
+    // what it printed in out_.
+    int fleet(std::vector<std::string> arguments, const std::string& input = "")
+    {
+        arguments.insert(arguments.begin(), {"--server", hub_.clientUrls().front()});
+        out_.str({});
+        std::ostringstream err;
+        std::istringstream in(input);
+        const int status = runFleetTool(arguments, out_, err, in);
+        EXPECT_TRUE(err.str().empty()) << err.str();
+        return status;
+    }
+    std::ostringstream out_;
 
     std::uint64_t resultCount() { return countOn(office_.jetStream(), kResultsStream, "korvex3.results.A.>"); }
     std::uint64_t receiptCount() { return countOn(office_.jetStream(), kReceiptsStream, "korvex3.receipts.A.>"); }
@@ -240,6 +255,54 @@ TEST_F(ShopLinkTest, HealthEntriesHoldEveryMemberAndArePutAgainOnChange)
     shop_.setHealth("r1", {{"answers", false}, {"shift_open", true}, {"shift_number", 4}});
     link->wake();
     ASSERT_TRUE(eventually([&] { return entry("A.r1")["answers"] == false; }));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<Json> jsonLines(const std::string& text)
+{
+    std::vector<Json> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(Json::parse(line));
+    return lines;
+}
+
+TEST_F(ShopLinkTest, HeadOfficesToolSendsJobsReadsHealthAndFeedsAccountingOnce)
+{
+    prepareHub();
+    shop_.setHealth("r2", {{"answers", true}, {"last_contact_ms", nullptr}});
+    const auto link = startLink(shop_);
+
+    ASSERT_EQ(fleet({"call", "A/r1", "get_state", "{\"n\": 2}", "--key", "t1", "--wait", "20"}), kExitOk);
+    EXPECT_EQ(Json::parse(out_.str())["output"]["input"]["n"], 2);
+    // The same key again: the stream drops the job, the tool finds the result already there.
+    ASSERT_EQ(fleet({"call", "A/r1", "get_state", "{\"n\": 2}", "--key", "t1", "--wait", "20"}), kExitOk);
+    EXPECT_EQ(Json::parse(out_.str())["key"], "t1");
+    ASSERT_EQ(fleet({"receipt", "A/r2", "-", "--key", "t2", "--wait", "20"}, "{\"total\": 250000}"), kExitOk);
+    EXPECT_EQ(Json::parse(out_.str())["state"], "fiscalised");
+    EXPECT_EQ(shop_.totalRuns(), 2);
+
+    ASSERT_TRUE(eventually([&] { return shop_.unsentCount() == 0; }));
+    ASSERT_EQ(fleet({"receipts", "--durable", "books"}), kExitOk);
+    const std::vector<Json> receipts = jsonLines(out_.str());
+    ASSERT_EQ(receipts.size(), 1u);
+    EXPECT_EQ(receipts[0]["fd_serial"], "FD-r2");
+    EXPECT_EQ(receipts[0]["total"], 250000);
+    ASSERT_EQ(fleet({"receipts", "--durable", "books"}), kExitOk);
+    EXPECT_EQ(out_.str(), "");  // the reader resumes after what it printed
+
+    ASSERT_TRUE(eventually([&] {
+        fleet({"registers", "--shop", "A", "--json"});
+        return jsonLines(out_.str()).size() == 2;
+    }));
+    ASSERT_EQ(fleet({"registers", "--shop", "A", "--alerts", "--json"}), kExitOk);
+    const std::vector<Json> alerted = jsonLines(out_.str());
+    ASSERT_EQ(alerted.size(), 2u);  // neither register reports its last contact
+    EXPECT_EQ(alerted[1]["register"], "r2");
+    EXPECT_EQ(alerted[1]["alerts"], Json::array({"no contact for 10 minutes"}));
 }
 
 }  // namespace
