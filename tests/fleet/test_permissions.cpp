@@ -59,6 +59,15 @@ protected:
         return settings;
     }
 
+    // A call for the shop's register r1, queued by head office.
+    void queueCall(const char* shop, const char* key)
+    {
+        std::string error;
+        ASSERT_TRUE(publishOnce(office_.jetStream(), kJobsStream, jobsSubject(shop, "r1"), jobMsgId(shop, "r1", key),
+                                {{"key", key}, {"call", "get_state"}}, error))
+            << error;
+    }
+
     std::unique_ptr<korvex3_tests::NatsHub> hub_;
     HubConnection office_;
 };
@@ -77,9 +86,7 @@ TEST_F(FleetPermissions, AShopsUserServesItsOwnKorvex3dAndIsRefusedAnotherShopsS
         ASSERT_TRUE(eventually([&] { return countOn(office_.jetStream(), "KV_korvex3_registers", ">") == 2; }));
     }
     std::string error;
-    ASSERT_TRUE(publishOnce(office_.jetStream(), kJobsStream, jobsSubject(kShopB, "r1"), jobMsgId(kShopB, "r1", "b1"),
-                            {{"key", "b1"}, {"call", "get_state"}}, error))
-        << error;
+    queueCall(kShopB, "b1");
 
     // Shop A's own korvex3d works with the documented permissions alone.
     FakeShop shopA;
@@ -89,9 +96,7 @@ TEST_F(FleetPermissions, AShopsUserServesItsOwnKorvex3dAndIsRefusedAnotherShopsS
     settingsA.shop = kShopA;
     ShopLink linkA(settingsA, shopA, [](const std::string&) {});
     ASSERT_TRUE(linkA.start(error)) << error;
-    ASSERT_TRUE(publishOnce(office_.jetStream(), kJobsStream, jobsSubject(kShopA, "r1"), jobMsgId(kShopA, "r1", "a1"),
-                            {{"key", "a1"}, {"call", "get_state"}}, error))
-        << error;
+    queueCall(kShopA, "a1");
     ASSERT_TRUE(eventually([&] { return countOn(office_.jetStream(), kResultsStream, "korvex3.results.>") == 1; }));
     ASSERT_TRUE(eventually([&] { return shopA.unsentCount() == 0; }));
     EXPECT_EQ(shopA.runs("r1", "a1"), 1);
@@ -146,6 +151,29 @@ TEST_F(FleetPermissions, AShopsUserServesItsOwnKorvex3dAndIsRefusedAnotherShopsS
     EXPECT_EQ(info->NumPending, 1u);  // B's job is still waiting for B
     EXPECT_EQ(info->NumAckPending, 0);
     jsConsumerInfo_Destroy(info);
+}
+
+TEST_F(FleetPermissions, AShopsLeafNodeJoinsTheHubWithTheShopsUserAndTheHubsDomain)
+{
+    const std::string hubLeafPort = hub_->leafUrls().front().substr(hub_->leafUrls().front().rfind(':'));
+    korvex3_tests::NatsLeaf leaf(kShopA, "urls: [\"nats-leaf://shop-msk-0001:a-secret@127.0.0.1" + hubLeafPort + "\"]");
+    std::string error;
+    ASSERT_TRUE(leaf.start(error)) << error;
+    ASSERT_TRUE(leaf.server().waitForLog("Leafnode connection created", std::chrono::seconds(10))) << leaf.server().log();
+
+    FakeShop shop;
+    shop.fiscalise("r1", 10000);
+    ShopSettings settings;
+    settings.hub = hubSettings({leaf.clientUrl()});
+    settings.hub.domain = "hub";
+    settings.shop = kShopA;
+    ShopLink link(settings, shop, [](const std::string&) {});
+    ASSERT_TRUE(link.start(error)) << error;
+    queueCall(kShopA, "l1");
+    EXPECT_TRUE(eventually([&] { return shop.unsentCount() == 0; }));
+    EXPECT_TRUE(eventually([&] { return countOn(office_.jetStream(), kResultsStream, "korvex3.results.>") == 1; }));
+    EXPECT_TRUE(eventually([&] { return countOn(office_.jetStream(), "KV_korvex3_registers", ">") == 2; }));
+    EXPECT_EQ(shop.runs("r1", "l1"), 1);
 }
 
 }  // namespace
