@@ -34,6 +34,8 @@ bool ShopLink::start(std::string& error)
     error = fleetSettingsProblem(settings_, {});
     if (error.empty() && !settings_.enabled())
         error = "no --fleet server given";
+    if (error.empty() && (stateThread_.joinable() || pacer_.stopping()))
+        error = "the fleet link was started before";
     if (!error.empty())
         return false;
     stateThread_ = std::thread([this] { sendState(); });

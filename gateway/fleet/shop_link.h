@@ -31,8 +31,8 @@ public:
     ShopLink(const ShopLink&) = delete;
     ShopLink& operator=(const ShopLink&) = delete;
 
-    // Starts the threads and returns at once, hub up or not; false with `error` set only for
-    // settings that cannot work (see fleetSettingsProblem).
+    // Starts the threads and returns at once, hub up or not; false with `error` set for settings
+    // that cannot work (see fleetSettingsProblem) or a second start.
     bool start(std::string& error);
     // Waits for a running job to end, then for the threads.
     void stop();

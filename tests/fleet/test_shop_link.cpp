@@ -224,6 +224,8 @@ TEST_F(ShopLinkTest, StopsPromptlyWhileTheHubNeverComes)
     const auto stopping = std::chrono::steady_clock::now();
     link->stop();
     EXPECT_LT(std::chrono::steady_clock::now() - stopping, 5s);
+    std::string error;
+    EXPECT_FALSE(link->start(error));  // a link runs once
 }
 
 TEST_F(ShopLinkTest, HealthEntriesHoldEveryMemberAndArePutAgainOnChange)
