@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
 
 #include "contract.h"
 #include "fleet/fake_shop.h"
@@ -128,11 +129,17 @@ TEST_F(ShopLinkTest, AJobRunsOnceHoweverOftenItIsPublishedAndItsResultIsPublishe
 TEST_F(ShopLinkTest, AJobPublishedAgainAfterTheWindowGetsItsStoredResultAgainWithoutASecondRun)
 {
     prepareHub(1s);
-    const auto link = startLink(shop_);
+    auto link = startLink(shop_);
     ASSERT_TRUE(publishCall("r1", "again"));
     ASSERT_TRUE(eventually([&] { return resultCount() == 1; }));
-    // The stream takes the same id as new once its window has passed.
+    const auto firstResult = std::chrono::steady_clock::now();
+    link.reset();
+    // The jobs stream takes the same id as new once its window has passed; the results stream
+    // must forget the result's id too, and its window began a little later: what is tested here
+    // is the windows' passing, so the test waits for it.
     ASSERT_TRUE(eventually([&] { return publishCall("r1", "again"); }, 10s));
+    std::this_thread::sleep_until(firstResult + 3s);
+    link = startLink(shop_);
     ASSERT_TRUE(eventually([&] { return resultCount() == 2; })) << resultCount();
     const std::vector<Json> twice = results("r1");
     EXPECT_EQ(twice[0], twice[1]);
