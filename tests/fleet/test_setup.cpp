@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "contract.h"
+#include "fleet/fake_shop.h"
 #include "fleet/hub_client.h"
 #include "support/nats_servers.h"
 #include "tool.h"
@@ -94,11 +95,18 @@ TEST_F(FleetSetup, StreamsKeepServingWhileOneNodeIsDownAndAfterItComesBack)
     ASSERT_EQ(fleet({"setup", "--replicas", "3"}), kExitOk) << err_.str();
     const auto before = countOn(client_.jetStream(), kJobsStream, "korvex3.jobs.node-test.>");
 
+    // A stream whose leader was on the killed node elects another within seconds; until then a
+    // publish finds no responder. Sending again under the same key is what an operator does,
+    // and the stream keeps one job whatever the attempts.
+    const auto queued = [this](const char* key) {
+        return eventually(
+            [&] { return fleet({"call", "node-test/r1", "get_info", "--key", key, "--wait", "0"}) == kExitOk; });
+    };
     hub_->killNode(1);
-    EXPECT_EQ(fleet({"call", "node-test/r1", "get_info", "--wait", "0"}), kExitOk) << err_.str();
+    EXPECT_TRUE(queued("while-down")) << err_.str();
     std::string error;
     ASSERT_TRUE(hub_->restartNode(1, error)) << error;
-    EXPECT_EQ(fleet({"call", "node-test/r1", "get_info", "--wait", "0"}), kExitOk) << err_.str();
+    EXPECT_TRUE(queued("after-restart")) << err_.str();
     EXPECT_EQ(countOn(client_.jetStream(), kJobsStream, "korvex3.jobs.node-test.>"), before + 2);
 }
 
