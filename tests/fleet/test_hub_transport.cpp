@@ -82,7 +82,7 @@ TEST(FleetTransport, TheShopReachesTheHubThroughItsLeafNodeAndTheHubsDomain)
     ASSERT_TRUE(hub.start(error)) << error;
     korvex3_tests::NatsLeaf leaf("shop-msk-0001", "urls: " + korvex3_tests::configList(hub.leafUrls()));
     ASSERT_TRUE(leaf.start(error)) << error;
-    ASSERT_TRUE(leaf.server().waitForLog("Leafnode connection created", std::chrono::seconds(10))) << leaf.server().log();
+    ASSERT_TRUE(leaf.waitJoined()) << leaf.server().log();
 
     ShopSettings settings;
     settings.hub = hubSettings({leaf.clientUrl()});

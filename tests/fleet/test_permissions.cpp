@@ -144,8 +144,8 @@ TEST_F(FleetPermissions, AShopsUserServesItsOwnKorvex3dAndIsRefusedAnotherShopsS
 
     EXPECT_EQ(countOn(office_.jetStream(), kResultsStream, "korvex3.results." + std::string(kShopB) + ".>"), 0u);
     EXPECT_EQ(countOn(office_.jetStream(), kReceiptsStream, "korvex3.receipts." + std::string(kShopB) + ".>"), 0u);
-    EXPECT_EQ(countOn(office_.jetStream(), "KV_korvex3_registers", "$KV.korvex3_registers." + std::string(kShopB) + ".r9"),
-              0u);
+    const std::string healthOfB = "$KV.korvex3_registers." + std::string(kShopB) + ".r9";
+    EXPECT_EQ(countOn(office_.jetStream(), "KV_korvex3_registers", healthOfB), 0u);
     jsConsumerInfo* info = nullptr;
     ASSERT_EQ(js_GetConsumerInfo(&info, office_.jetStream(), kJobsStream, consumerB.c_str(), nullptr, &code), NATS_OK);
     EXPECT_EQ(info->NumPending, 1u);  // B's job is still waiting for B
@@ -159,7 +159,7 @@ TEST_F(FleetPermissions, AShopsLeafNodeJoinsTheHubWithTheShopsUserAndTheHubsDoma
     korvex3_tests::NatsLeaf leaf(kShopA, "urls: [\"nats-leaf://shop-msk-0001:a-secret@127.0.0.1" + hubLeafPort + "\"]");
     std::string error;
     ASSERT_TRUE(leaf.start(error)) << error;
-    ASSERT_TRUE(leaf.server().waitForLog("Leafnode connection created", std::chrono::seconds(10))) << leaf.server().log();
+    ASSERT_TRUE(leaf.waitJoined()) << leaf.server().log();
 
     FakeShop shop;
     shop.fiscalise("r1", 10000);

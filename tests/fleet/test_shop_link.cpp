@@ -64,8 +64,9 @@ protected:
         options.MsgId = id.c_str();
         jsPubAck* raw = nullptr;
         jsErrCode code = jsErrCode(0);
-        EXPECT_EQ(js_Publish(&raw, office_.jetStream(), subject.c_str(), text.data(), int(text.size()), &options, &code),
-                  NATS_OK);
+        EXPECT_EQ(
+            js_Publish(&raw, office_.jetStream(), subject.c_str(), text.data(), int(text.size()), &options, &code),
+            NATS_OK);
         PubAckPtr ack(raw);
         return ack && !ack->Duplicate;
     }

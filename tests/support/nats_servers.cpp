@@ -227,7 +227,9 @@ std::vector<std::string> NatsHub::leafUrls() const
 }
 
 NatsLeaf::NatsLeaf(std::string domain, std::string remote)
-    : domain_(std::move(domain)), remote_(std::move(remote)), server_(std::make_unique<NatsServer>("leaf", folder_.path()))
+    : domain_(std::move(domain)),
+      remote_(std::move(remote)),
+      server_(std::make_unique<NatsServer>("leaf", folder_.path()))
 {
     client_ = freeLoopbackPort();
     monitor_ = freeLoopbackPort();
@@ -243,6 +245,8 @@ bool NatsLeaf::start(std::string& error)
            << "leafnodes { remotes: [ { " << remote_ << " } ] }\n";
     return server_->start(config.str(), {}, error);
 }
+
+bool NatsLeaf::waitJoined() { return server_->waitForLog("Leafnode connection created", kReadyWithin); }
 
 std::string NatsLeaf::clientUrl() const { return "nats://127.0.0.1:" + std::to_string(client_); }
 

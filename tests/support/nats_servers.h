@@ -109,6 +109,8 @@ public:
     NatsLeaf(std::string domain, std::string remote);
     bool start(std::string& error);
     void kill() { server_->kill(); }
+    // True once its connection to the hub is made, waiting ten seconds at most.
+    bool waitJoined();
     std::string clientUrl() const;
     NatsServer& server() { return *server_; }
 
