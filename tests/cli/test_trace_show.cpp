@@ -14,7 +14,9 @@ protected:
     void SetUp() override
     {
         CliTest::SetUp();
-        path = ::testing::TempDir() + "tool-trace.pcapng";
+        // A file of each test's own: CTest runs them side by side.
+        path = ::testing::TempDir() + "tool-trace-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+               ".pcapng";
         std::remove(path.c_str());
     }
 

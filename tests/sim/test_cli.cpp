@@ -23,7 +23,8 @@ TEST(ArgumentsTest, DefaultsListenOnLoopback8080)
 TEST(ArgumentsTest, EveryOptionIsTaken)
 {
     std::string error;
-    const auto arguments = parseArguments({"--port", "0", "--state", "s.json", "--verbose", "--task-delay", "300",
+    const auto arguments = parseArguments({"--port", "0", "--state", "s.json", "--serial", "SN1", "--fd-serial",
+                                           "9999000000000001", "--verbose", "--task-delay", "300",
                                            "--import-piece", "64", "--idle-timeout", "1500", "--unregistered",
                                            "--fault", "bad-crc@2",
                                            "--fault", "delay:50"},
@@ -31,6 +32,8 @@ TEST(ArgumentsTest, EveryOptionIsTaken)
     ASSERT_TRUE(arguments) << error;
     EXPECT_EQ(arguments->options.port, 0);
     EXPECT_EQ(arguments->options.stateFile, "s.json");
+    EXPECT_EQ(arguments->options.serial, "SN1");
+    EXPECT_EQ(arguments->options.fdSerial, "9999000000000001");
     EXPECT_TRUE(arguments->options.verbose);
     EXPECT_EQ(arguments->options.settings.taskDelay.count(), 300);
     EXPECT_EQ(arguments->options.settings.importPieceSize, 64);
@@ -44,7 +47,8 @@ TEST(ArgumentsTest, BadArgumentsAreRefused)
 {
     for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
              {"--port"}, {"--port", "70000"}, {"--port", "80a"}, {"--task-delay", "-1"}, {"--fault", "boom"},
-             {"--import-piece", "0"}, {"--frobnicate", "1"}}) {
+             {"--import-piece", "0"}, {"--frobnicate", "1"}, {"--serial", ""}, {"--serial", "SN 1"},
+             {"--fd-serial", std::string(33, '1')}}) {
         std::string error;
         EXPECT_FALSE(parseArguments(words, error)) << words[0];
         EXPECT_FALSE(error.empty()) << words[0];

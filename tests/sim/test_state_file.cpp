@@ -168,6 +168,47 @@ TEST_F(StateFileTest, AStateOfTheFirstFormatIsReadAndCarriedOver)
 
 TEST_F(StateFileTest, MissingFileIsAFreshRegister) { EXPECT_EQ(lastNumberOnStart(), 0u); }
 
+// A new file keeps the serials it was started with; another register's serials are refused,
+// and a file from before serials were kept belongs to the register with the default ones.
+TEST_F(StateFileTest, AStateFileServesOnlyTheRegisterWhoseSerialsItHolds)
+{
+    const auto startWith = [this](const std::string& serial, const std::string& fdSerial, std::string& error) {
+        korvex::sim::Options options = withFile();
+        options.serial = serial;
+        options.fdSerial = fdSerial;
+        auto simulator = std::make_unique<Simulator>(options);
+        return simulator->start(&error) ? std::move(simulator) : nullptr;
+    };
+    std::string error;
+    {
+        const auto first = startWith("SHOP1R2", "9999000000000002", error);
+        ASSERT_TRUE(first) << error;
+        SimClient client(first->port());  // a shift opened: something to save
+        ASSERT_EQ(client.exchange(requestFrame(201, {}, "SHOP1R2")).response, 0);
+        ASSERT_EQ(client.exchange(requestFrame(203, item(13, u16(1)), "SHOP1R2")).response, 0);
+    }
+    struct Restart {
+        const char* serial;
+        const char* fdSerial;
+        bool starts;
+    };
+    for (const Restart& restart : {Restart{"SHOP1R2", "9999000000000002", true}, Restart{"", "", true},
+                                   Restart{"SHOP1R3", "", false}, Restart{"", "9999000000000003", false}}) {
+        const auto simulator = startWith(restart.serial, restart.fdSerial, error);
+        ASSERT_EQ(simulator != nullptr, restart.starts) << restart.serial << restart.fdSerial;
+        if (!simulator) {
+            EXPECT_NE(error.find("holds the register with"), std::string::npos) << error;
+            continue;
+        }
+        EXPECT_EQ(simulator->withState([](RegisterState& s) { return s.identity.serial; }), "SHOP1R2");
+        EXPECT_EQ(simulator->withState([](RegisterState& s) { return s.fiscal.fdSerial; }), "9999000000000002");
+    }
+
+    write(path(), "{\"format\": 1, \"documents\": [], \"goods\": [], \"fiscal\": {}, \"shift\": {}}");
+    EXPECT_FALSE(startWith("SHOP1R2", "", error));
+    EXPECT_NE(error.find("serial 0123456789, not SHOP1R2"), std::string::npos) << error;
+}
+
 struct BadFile {
     const char* name;
     const char* text;

@@ -2,6 +2,8 @@
 // dissector names every command and shows every field as the library's output has it, flags a
 // bad CRC; the simulator replays the recording to the same outputs byte for byte and reports a
 // changed request; a masked recording holds none of the buyer's data.
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -22,9 +24,10 @@
 namespace trace_tests {
 namespace {
 
+// Of this process alone: CTest runs each test of the suite in a process of its own, side by side.
 std::string tempPath(const std::string& name)
 {
-    const std::string path = testing::TempDir() + name;
+    const std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;
     std::remove(path.c_str());
     return path;
 }

@@ -36,6 +36,10 @@ Simulator::Simulator(Options options) : options_(std::move(options))
     state_.configuration = configurationBlock();
     if (!options_.registered)
         unregister(state_.fiscal);
+    if (!options_.serial.empty())
+        state_.identity.serial = options_.serial;
+    if (!options_.fdSerial.empty())
+        state_.fiscal.fdSerial = options_.fdSerial;
     if (!options_.stateFile.empty())
         stateFile_.emplace(options_.stateFile);
 }
@@ -53,7 +57,7 @@ bool Simulator::start(std::string* error)
             return false;
         }
     }
-    const bool started = (!stateFile_ || withState([&](RegisterState& s) { return stateFile_->load(s, why); }))
+    const bool started = (!stateFile_ || withState([&](RegisterState& s) { return loadState(s, why); }))
                       && server_.listen(options_.host, options_.port, why);
     if (!started) {
         if (error)
@@ -65,6 +69,23 @@ bool Simulator::start(std::string* error)
 }
 
 void Simulator::stop() { server_.stop(); }
+
+bool Simulator::loadState(RegisterState& state, std::string& error)
+{
+    if (!stateFile_->load(state, error))
+        return false;
+    // A file holds one register's history: serving it under other serials would mix two.
+    const auto refuse = [&](const char* what, const std::string& held, const std::string& given) {
+        error = stateFile_->path() + " holds the register with " + what + " " + held + ", not " + given
+              + "; give another --state file for another register";
+        return false;
+    };
+    if (!options_.serial.empty() && state.identity.serial != options_.serial)
+        return refuse("serial", state.identity.serial, options_.serial);
+    if (!options_.fdSerial.empty() && state.fiscal.fdSerial != options_.fdSerial)
+        return refuse("fiscal drive serial", state.fiscal.fdSerial, options_.fdSerial);
+    return true;
+}
 
 std::string Simulator::address() const { return options_.host + ":" + std::to_string(port()); }
 

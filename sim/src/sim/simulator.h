@@ -30,6 +30,10 @@ struct Options {
     std::string host = "127.0.0.1";
     std::uint16_t port = 0;    // 0: an ephemeral port
     std::string stateFile;     // empty: nothing is kept across restarts
+    // The register's serial number and its fiscal drive's; empty: the defaults. A state file
+    // made with other ones belongs to another register and is refused.
+    std::string serial;
+    std::string fdSerial;
     bool verbose = false;      // one line per request and reply
     bool registered = true;    // false: a fresh register that needs registration first
     // A pcapng trace: every request is answered with its recorded reply instead of the model's
@@ -69,6 +73,7 @@ public:
     }
 
 private:
+    bool loadState(RegisterState& state, std::string& error);
     void serve(Link& link);
     void answer(Link& link, int connection, Session& session, const QByteArray& frame, bool& open);
     void answerFromRecording(Link& link, int connection, const QByteArray& frame, bool& open);

@@ -1,5 +1,6 @@
 #include "sim/cli/arguments.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "sim/faults/fault_text.h"
@@ -8,11 +9,15 @@ namespace korvex::sim {
 
 const char* const kUsage =
     "usage: korvex3-sim [--host 127.0.0.1] [--port 8080] [--state FILE] [--verbose]\n"
+    "                   [--serial S] [--fd-serial S]\n"
     "                   [--task-delay MS] [--import-piece BYTES] [--idle-timeout MS] [--unregistered]\n"
     "                   [--fault FAULT]... [--replay FILE]\n"
     "\n"
     "A simulated Korvex register. It listens on the loopback address unless --host names another.\n"
     "  --state FILE        keep the fiscal drive, the shift and the goods in FILE across restarts\n"
+    "  --serial S          the register's serial number (1 to 32 ASCII letters and digits)\n"
+    "  --fd-serial S       its fiscal drive's; both are kept in a new state file, and a state file\n"
+    "                      holding other ones is refused\n"
     "  --verbose           print one line per request and per reply\n"
     "  --task-delay MS     how long a task reports \"not finished\" (default 20)\n"
     "  --import-piece N    document bytes per import reply (default 256)\n"
@@ -26,6 +31,13 @@ const char* const kUsage =
     "                      silent  close  close-mid  overlong  endless-more  endless-status\n";
 
 namespace {
+
+bool serialText(const std::string& text)
+{
+    return !text.empty() && text.size() <= 32 && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
 
 bool numberIn(const std::string& text, long low, long high, long& value)
 {
@@ -66,6 +78,10 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& words, s
             options.stateFile = value;
         } else if (word == "--replay") {
             options.replay = value;
+        } else if (word == "--serial" && serialText(value)) {
+            options.serial = value;
+        } else if (word == "--fd-serial" && serialText(value)) {
+            options.fdSerial = value;
         } else if (word == "--port" && numberIn(value, 0, 65535, number)) {
             options.port = std::uint16_t(number);
         } else if (word == "--task-delay" && numberIn(value, 0, 86'400'000, number)) {

@@ -46,6 +46,7 @@ Json keptState(const RegisterState& state)
     for (const auto& entry : state.goods.records)
         goods.push_back(entry.second);
     return Json{{"format", kFormat},
+                {"serial", state.identity.serial},
                 {"clockOffset", state.clockOffset},
                 {"fiscal", state.fiscal},
                 {"shift", state.shift},
@@ -95,12 +96,15 @@ bool restoreKeptState(const Json& document, const JournalReader& journal, Regist
         FiscalSetup fiscal = document.at("fiscal").get<FiscalSetup>();
         Shift shift = document.at("shift").get<Shift>();
         const std::int64_t clockOffset = document.value("clockOffset", std::int64_t(0));
+        // Files written before the serial was kept belong to the register with the default one.
+        std::string serial = document.value("serial", Identity{}.serial);
 
         state.fiscal = std::move(fiscal);
         state.shift = std::move(shift);
         state.drive.restore(std::move(documents));
         state.goods = std::move(goods);
         state.clockOffset = clockOffset;
+        state.identity.serial = std::move(serial);
         return true;
     } catch (const Json::exception& failure) {
         error = std::string("malformed state: ") + failure.what();

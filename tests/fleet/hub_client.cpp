@@ -1,0 +1,83 @@
+#include "fleet/hub_client.h"
+
+#include <cstdint>
+
+namespace fleet_tests {
+
+using namespace korvex3_fleet;
+
+HubSettings hubSettings(const std::vector<std::string>& servers)
+{
+    HubSettings settings;
+    settings.servers = servers;
+    return settings;
+}
+
+korvex3_tests::NatsHubOptions singleNode(const std::string& extraConfig)
+{
+    korvex3_tests::NatsHubOptions options;
+    options.nodes = 1;
+    options.extraConfig = extraConfig;
+    return options;
+}
+
+StreamFacts streamFacts(jsCtx* jetStream, const char* stream)
+{
+    jsStreamInfo* raw = nullptr;
+    jsErrCode code = jsErrCode(0);
+    StreamFacts facts;
+    if (js_GetStreamInfo(&raw, jetStream, stream, nullptr, &code) != NATS_OK)
+        return facts;
+    StreamInfoPtr info(raw);
+    facts.exists = true;
+    facts.replicas = info->Config->Replicas;
+    facts.duplicateWindowSeconds = info->Config->Duplicates / 1'000'000'000LL;
+    facts.maxAgeHours = info->Config->MaxAge / 3'600'000'000'000LL;
+    facts.messages = info->State.Msgs;
+    for (int i = 0; i < info->Config->SubjectsLen; ++i)
+        facts.subjects.push_back(info->Config->Subjects[i]);
+    return facts;
+}
+
+std::uint64_t countOn(jsCtx* jetStream, const char* stream, const std::string& subject)
+{
+    jsOptions options;
+    jsOptions_Init(&options);
+    options.Stream.Info.SubjectsFilter = subject.c_str();
+    jsStreamInfo* raw = nullptr;
+    jsErrCode code = jsErrCode(0);
+    if (js_GetStreamInfo(&raw, jetStream, stream, &options, &code) != NATS_OK)
+        return 0;
+    StreamInfoPtr info(raw);
+    std::uint64_t count = 0;
+    for (int i = 0; info->State.Subjects && i < info->State.Subjects->Count; ++i)
+        count += info->State.Subjects->List[i].Msgs;
+    return count;
+}
+
+std::vector<std::string> bodiesOn(jsCtx* jetStream, const char* stream, const std::string& subject)
+{
+    std::vector<std::string> bodies;
+    const std::uint64_t count = countOn(jetStream, stream, subject);
+    if (count == 0)
+        return bodies;
+    jsSubOptions options;
+    jsSubOptions_Init(&options);
+    options.Stream = stream;
+    options.Ordered = true;
+    natsSubscription* raw = nullptr;
+    jsErrCode code = jsErrCode(0);
+    if (js_SubscribeSync(&raw, jetStream, subject.c_str(), nullptr, &options, &code) != NATS_OK)
+        return bodies;
+    SubscriptionPtr subscription(raw);
+    while (bodies.size() < count) {
+        natsMsg* message = nullptr;
+        if (natsSubscription_NextMsg(&message, subscription.get(), 5000) != NATS_OK)
+            return bodies;
+        MessagePtr owned(message);
+        bodies.emplace_back(natsMsg_GetData(message), natsMsg_GetDataLength(message));
+    }
+    return bodies;
+}
+
+}  // namespace fleet_tests

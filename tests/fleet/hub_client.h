@@ -1,0 +1,36 @@
+#pragma once
+// What the fleet's tests need from a hub besides the code under test: a connection as head
+// office makes it, and a look at a stream.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hub_connection.h"
+#include "support/nats_servers.h"
+
+namespace fleet_tests {
+
+// Connected to `servers` with head office's rights; fails the test when it cannot be.
+korvex3_fleet::HubSettings hubSettings(const std::vector<std::string>& servers);
+
+// A hub of one node, with `extraConfig` in its configuration: enough where clustering is not
+// what a test is about, and quicker to start.
+korvex3_tests::NatsHubOptions singleNode(const std::string& extraConfig = "");
+
+struct StreamFacts {
+    bool exists = false;
+    long long replicas = 0;
+    long long duplicateWindowSeconds = 0;
+    long long maxAgeHours = 0;
+    unsigned long long messages = 0;
+    std::vector<std::string> subjects;
+};
+StreamFacts streamFacts(jsCtx* jetStream, const char* stream);
+
+// How many messages `stream` holds on `subject` (wildcards allowed).
+std::uint64_t countOn(jsCtx* jetStream, const char* stream, const std::string& subject);
+// The bodies of every message of `stream` on `subject`, in order.
+std::vector<std::string> bodiesOn(jsCtx* jetStream, const char* stream, const std::string& subject);
+
+}  // namespace fleet_tests
