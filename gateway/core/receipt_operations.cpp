@@ -5,11 +5,26 @@
 #include <QCryptographicHash>
 
 #include "input_rules.h"
-#include "receipt_plan.h"
 
 namespace korvex3d {
 
 namespace {
+
+// The paths the library's check of a receipt refuses (items[0].price, ...); nothing when it takes it.
+std::optional<std::vector<std::string>> refusedMembers(const std::string& receipt)
+{
+    const char* out = nullptr;
+    if (korvex3_check_receipt(receipt.c_str(), out) == 0)
+        return std::nullopt;
+    std::vector<std::string> paths;
+    const nlohmann::json listed = nlohmann::json::parse(out ? out : "", nullptr, false);
+    if (listed.is_array())
+        for (const auto& path : listed)
+            paths.push_back(path.is_string() ? path.get<std::string>() : path.dump());
+    if (paths.empty())
+        paths.push_back("(body)");
+    return paths;
+}
 
 std::string hashOf(const std::string& text)
 {
@@ -29,11 +44,13 @@ Result<ReceiptRecord> takeReceipt(Service& service, const std::string& registerI
                        "the Idempotency-Key is required: 1 to 128 letters, digits and . _ : ~ -", {}};
     if (const auto controls = controlCharacterPaths(receipt); !controls.empty())
         return Failure{FailureKind::Refused, "invalid_receipt", "texts may not hold control characters", controls};
-    const auto planned = korvex3_cli::planReceipt(receipt);
-    if (!planned.plan)
-        return Failure{FailureKind::Refused, "invalid_receipt", planned.error, {}};
     // Compact with sorted members: the same receipt hashes alike however it was spaced.
     const std::string canonical = receipt.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (const auto refused = refusedMembers(canonical))
+        return Failure{FailureKind::Refused, "invalid_receipt",
+                       "not a receipt the register would take: the members named in fields are missing or wrong "
+                       "(amounts and quantities are whole numbers in 1/10000 of a rouble or unit)",
+                       *refused};
     ReceiptRecord record;
     RegisterWorker::Admission admission = RegisterWorker::Admission::Queued;
     try {

@@ -7,13 +7,6 @@ namespace korvex3d {
 
 namespace {
 
-// The register's answer to a status query about a task that is not finished yet.
-constexpr std::uint64_t kResponseRunning = 3;
-constexpr std::uint64_t kExtendedRunning = 103;
-
-// The registration runs several steps under ids of its own from the counter: keep them apart.
-constexpr std::uint32_t kRegistrationTasks = 16;
-
 bool takesTask(const korvex3_cli::Subcommand& command)
 {
     return std::holds_alternative<korvex3_cli::TaskJsonFunction>(command.function) ||
@@ -89,7 +82,7 @@ korvex3_cli::Outcome RegisterLink::call(const korvex3_cli::Subcommand& command, 
         return {failure, std::nullopt, counted ? std::optional<korvex3_u32>(0) : std::nullopt};
     if (counted) {
         const std::uint32_t task = nextTask_;
-        const std::uint32_t used = command.name == "register" ? kRegistrationTasks : 1;
+        const std::uint32_t used = command.name == "register" ? KORVEX3_REGISTRATION_TASKS : 1;
         if (key.empty())
             journal_.recordTask(id_, task + used - 1, std::string(command.name));
         else
@@ -111,7 +104,7 @@ korvex3_cli::Outcome RegisterLink::record(const std::string& function, const kor
 {
     const auto answer = answerOf(outcome);
     // "Still running" answers a status query as it should: a poll, not a refusal.
-    const bool running = answer && answer->response == kResponseRunning && answer->extended == kExtendedRunning;
+    const bool running = answer && answer->response == KORVEX3_RESPONSE_RUNNING && answer->extended == KORVEX3_EXTENDED_RUNNING;
     metrics_.call(id_, function, outcome.code, answer && !running ? std::int64_t(answer->response) : 0);
     answered_ = !unreachable(outcome.code);
     return outcome;

@@ -1,3 +1,6 @@
+import json
+import pathlib
+
 import pytest
 
 import korvex3
@@ -83,9 +86,7 @@ def test_a_receipt_outside_a_shift_fails_at_the_opening_without_cancelling(regis
     ((OPERATOR, [], {"cash": 1}), ["items"]),
     ((OPERATOR, TEA, {"cash": 1}), ["items"]),  # one item, not a list of them
     ((OPERATOR, [TEA], {"cash": 1.5}), ["payments.cash"]),
-    ((OPERATOR, [{**TEA, "price": 150.5}], {"cash": 1}), ["items[0].price"]),
     ((OPERATOR, [{**TEA, "price": -100}], {"cash": "100"}), ["items[0].price", "payments.cash"]),
-    ((OPERATOR, [{**TEA, "colour": "red"}], {"cash": 1}), ["items[0].colour"]),
     ((None, [TEA], {"cash": 1}), ["operator"]),
 ])
 def test_a_receipt_is_checked_in_full_before_anything_is_sent(shift, simulator, arguments, paths):
@@ -93,3 +94,17 @@ def test_a_receipt_is_checked_in_full_before_anything_is_sent(shift, simulator, 
         shift.receipt(*arguments)
     assert caught.value.keys == paths
     assert requests_of(simulator, "open_doc") == []
+
+
+# The same table as the tool's and the service's.
+REFUSED_ITEMS = json.loads(
+    (pathlib.Path(__file__).resolve().parents[2] / "tests" / "support" / "refused_receipt_items.json").read_text())
+
+
+@pytest.mark.parametrize("row", REFUSED_ITEMS, ids=[row["what"] for row in REFUSED_ITEMS])
+def test_bad_amounts_and_unknown_members_are_refused_by_path(shift, simulator, row):
+    with pytest.raises(korvex3.InputRefused) as caught:
+        shift.receipt(OPERATOR, [row["item"]], {"cash": 1})
+    assert caught.value.keys == row["paths"]
+    assert requests_of(simulator, "open_doc") == []
+

@@ -1,5 +1,6 @@
 // `korvex3 receipt FILE`: a whole receipt, its refusal and a closing whose reply is lost.
 #include "cli_fixture.h"
+#include "support/text_file.h"
 #include "sim/model/fiscal_document.h"
 #include "tlv/json.h"
 
@@ -102,23 +103,16 @@ TEST_F(ReceiptTest, FileThatIsNoReceiptSendsNothing)
 
 TEST_F(ReceiptTest, BadAmountsAndUnknownMembersAreRefusedByPathBeforeAnythingIsSent)
 {
-    struct Row {
-        const char* item;
-        const char* paths;
-    };
-    const Row rows[] = {
-        {R"({"dept_id": 1, "price": 150.5, "quant": 10000, "intcode": "A1", "name": "Tea"})", "items[0].price"},
-        {R"({"dept_id": 1, "price": -100, "quant": 10000, "intcode": "A1", "name": "Tea"})", "items[0].price"},
-        {R"({"dept_id": 1, "price": "100", "quant": 1.5, "intcode": "A1", "name": "Tea"})",
-         "items[0].price, items[0].quant"},
-        {R"({"dept_id": 1, "price": 100, "quant": 10000, "intcode": "A1", "name": "Tea", "colour": "red"})",
-         "items[0].colour"},
-    };
+    // The same table as the service's and the Python package's.
+    const auto rows = nlohmann::json::parse(testing_support::readFile(KORVEX3_SOURCE_DIR "/tests/support/refused_receipt_items.json"));
     const unsigned before = lastDocument();
-    for (const Row& row : rows) {
-        const ToolRun run = tool({"receipt", writeFile("bad.json", receiptWith(row.item))});
-        EXPECT_EQ(run.status, 2) << row.item;
-        EXPECT_THAT(run.err, HasSubstr(std::string("these members are missing or wrong: ") + row.paths));
+    for (const auto& row : rows) {
+        std::string paths;
+        for (const auto& path : row["paths"])
+            paths += (paths.empty() ? "" : ", ") + path.get<std::string>();
+        const ToolRun run = tool({"receipt", writeFile("bad.json", receiptWith(row["item"].dump()))});
+        EXPECT_EQ(run.status, 2) << row["what"];
+        EXPECT_THAT(run.err, HasSubstr("these members are missing or wrong: " + paths));
     }
     EXPECT_FALSE(documentOpen());
     EXPECT_EQ(lastDocument(), before);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "gateway_fixture.h"
+#include "support/text_file.h"
 #include "sim/faults/fault.h"
 
 namespace gateway_tests {
@@ -60,6 +61,28 @@ TEST_F(GatewayReceipts, EightClientsPostingEachReceiptTwiceMakeEachOnce)
         EXPECT_EQ(r.value("fd_number", 0u), number) << name;
     }
     EXPECT_EQ(names.size(), documents.size()) << "a receipt was fiscalised twice";
+}
+
+// The same table as the tool's and the Python package's: each refused with the members' paths,
+// nothing recorded, nothing sent.
+TEST_F(GatewayReceipts, BadAmountsAndUnknownMembersAreRefusedByPath)
+{
+    const auto rows =
+        nlohmann::json::parse(testing_support::readFile(KORVEX3_SOURCE_DIR "/tests/support/refused_receipt_items.json"));
+    const std::size_t before = registerRequests();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row["what"].get<std::string>());
+        nlohmann::json receipt = receiptFor("bad");
+        receipt["items"] = nlohmann::json::array({row["item"]});
+        const auto res = postReceipt("bad", receipt);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 422) << res->body;
+        const auto error = nlohmann::json::parse(res->body)["error"];
+        EXPECT_EQ(error["code"], "invalid_receipt");
+        EXPECT_EQ(error["fields"], row["paths"]);
+    }
+    EXPECT_EQ(registerRequests(), before);
+    EXPECT_EQ(client->Get("/v1/registers/r1/receipts/bad")->status, 404);
 }
 
 TEST_F(GatewayReceipts, SameKeyWithAnotherBodyIsAConflict)
