@@ -57,13 +57,6 @@ bool jsonContentType(const std::string& value)
     return first != std::string::npos && type.substr(first, last - first + 1) == "application/json";
 }
 
-HttpResponse error(int status, const std::string& code, const std::string& message)
-{
-    HttpResponse response;
-    sendError(response, status, code, message);
-    return response;
-}
-
 }  // namespace
 
 bool Access::hostAllowed(const std::string& value) const
@@ -90,17 +83,17 @@ std::optional<HttpResponse> Access::refusal(const HttpRequest& request) const
 {
     for (const char* name : kSingleHeaders)
         if (request.headerCount(name) > 1)
-            return error(400, "duplicate_header", std::string("the header ") + name + " came more than once");
+            return errorResponse(400, "duplicate_header", std::string("the header ") + name + " came more than once");
     const std::string host = request.header("host");
     if (host.empty())
-        return error(400, "missing_host", "the request names no Host");
+        return errorResponse(400, "missing_host", "the request names no Host");
     if (!hostAllowed(host))
-        return error(421, "unknown_host",
+        return errorResponse(421, "unknown_host",
                      "this service does not answer to the name " + host + "; use its address, or start it with --server-name");
     const std::string origin = request.header("origin");
     const bool browser = !origin.empty();
     if (browser && !originAllowed(origin, host))
-        return error(403, "origin_not_allowed", "the origin " + origin + " may not call this service from a browser");
+        return errorResponse(403, "origin_not_allowed", "the origin " + origin + " may not call this service from a browser");
     if (request.method == "OPTIONS") {
         HttpResponse preflight;
         preflight.status = 204;
@@ -111,7 +104,7 @@ std::optional<HttpResponse> Access::refusal(const HttpRequest& request) const
     }
     if (!settings_.token.empty() && request.path.rfind("/v1/", 0) == 0 &&
         !sameSecret(request.header("authorization"), "Bearer " + settings_.token)) {
-        HttpResponse response = error(401, "unauthorized", "send the header Authorization: Bearer TOKEN");
+        HttpResponse response = errorResponse(401, "unauthorized", "send the header Authorization: Bearer TOKEN");
         response.setHeader("WWW-Authenticate", "Bearer");
         return response;
     }
@@ -122,7 +115,7 @@ std::optional<HttpResponse> Access::contentRefusal(const HttpRequest& request) c
 {
     if (!changesState(request.method) || jsonContentType(request.header("content-type")))
         return std::nullopt;
-    return error(415, "unsupported_media_type",
+    return errorResponse(415, "unsupported_media_type",
                  "a " + request.method + " request carries Content-Type: application/json, even with an empty body");
 }
 

@@ -41,6 +41,13 @@ void sendError(HttpResponse& res, int status, const std::string& code, const std
     sendJson(res, status, {{"error", error}});
 }
 
+HttpResponse errorResponse(int status, const std::string& code, const std::string& message)
+{
+    HttpResponse response;
+    sendError(response, status, code, message);
+    return response;
+}
+
 void sendFailure(HttpResponse& res, const Failure& failure)
 {
     if (failure.kind == FailureKind::Unavailable)

@@ -16,6 +16,8 @@ namespace korvex3d {
 void sendJson(HttpResponse& res, int status, const nlohmann::json& body);
 void sendError(HttpResponse& res, int status, const std::string& code, const std::string& message,
                const std::vector<std::string>& fields = {});
+// The same as an answer of its own.
+HttpResponse errorResponse(int status, const std::string& code, const std::string& message);
 void sendFailure(HttpResponse& res, const Failure& failure);
 // The body with 200, or the failure.
 void sendResult(HttpResponse& res, const Result<nlohmann::json>& result);

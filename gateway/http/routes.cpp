@@ -66,13 +66,6 @@ bool matches(const char* pattern, const std::vector<std::string>& parts, RouteMa
     return true;
 }
 
-HttpResponse errorResponse(int status, const std::string& code, const std::string& message)
-{
-    HttpResponse response;
-    sendError(response, status, code, message);
-    return response;
-}
-
 }  // namespace
 
 Router::Router(Service& service, int port)
