@@ -100,7 +100,8 @@ bool ReceiptJob::settle()
 bool ReceiptJob::follow(std::uint32_t task)
 {
     const auto deadline = std::chrono::steady_clock::now() + bounds_.within;
-    std::chrono::milliseconds pause{5};
+    // A task usually ends within a millisecond or two of its reply: ask again soon, then back off.
+    std::chrono::milliseconds pause{1};
     int failures = 0;
     for (;;) {
         const auto outcome = link_.query(task);
