@@ -15,6 +15,16 @@ nlohmann::json receiptFor(const std::string& key, std::uint64_t cash)
             {"payments", {{"cash", cash}}}};
 }
 
+korvex3d::ParsedSettings parseCommandLine(std::vector<std::string> words)
+{
+    words.insert(words.begin(), "korvex3d");
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return korvex3d::parseSettings(int(words.size()), argv.data());
+}
+
 std::vector<std::pair<std::uint32_t, std::string>> saleDocuments(const std::vector<korvex::sim::FiscalDocument>& all)
 {
     std::vector<std::pair<std::uint32_t, std::string>> sales;

@@ -21,6 +21,9 @@ namespace gateway_tests {
 // to the journal; `cash` short of 100.00 makes the register refuse the closing.
 nlohmann::json receiptFor(const std::string& key, std::uint64_t cash = 1000000);
 
+// korvex3d's settings as its command line gives them (`words` without the program's name).
+korvex3d::ParsedSettings parseCommandLine(std::vector<std::string> words);
+
 // The item names of the register's sale receipts, with their document numbers.
 std::vector<std::pair<std::uint32_t, std::string>> saleDocuments(const std::vector<korvex::sim::FiscalDocument>& all);
 

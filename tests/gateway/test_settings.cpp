@@ -3,24 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "settings.h"
+#include "gateway_fixture.h"
 
 namespace gateway_tests {
 namespace {
 
-korvex3d::ParsedSettings parse(std::vector<std::string> words)
-{
-    words.insert(words.begin(), "korvex3d");
-    std::vector<char*> argv;
-    for (auto& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    return korvex3d::parseSettings(int(words.size()), argv.data());
-}
-
 TEST(GatewaySettings, FlagsAndDefaults)
 {
-    const auto parsed = parse({"--register", "front=127.0.0.1:8080", "--register", "back=127.0.0.2:9100",
+    const auto parsed = parseCommandLine({"--register", "front=127.0.0.1:8080", "--register", "back=127.0.0.2:9100",
                                "--listen", "[::1]:9000", "--cors-origin", "http://localhost:3000"});
     ASSERT_TRUE(parsed.settings) << parsed.error;
     const auto& s = *parsed.settings;
@@ -31,7 +21,7 @@ TEST(GatewaySettings, FlagsAndDefaults)
     EXPECT_EQ(s.registers[1].address, "127.0.0.2:9100");
     EXPECT_EQ(korvex3d::checkSettings(s), "");
 
-    const auto defaults = parse({"--sim", "1"});
+    const auto defaults = parseCommandLine({"--sim", "1"});
     ASSERT_TRUE(defaults.settings);
     EXPECT_EQ(defaults.settings->listenHost, "127.0.0.1");
     EXPECT_EQ(defaults.settings->listenPort, 8480);
@@ -44,24 +34,24 @@ TEST(GatewaySettings, RefusedStarts)
         {"--listen", "127.0.0.1"},          {"--sim", "0"},               {"--timeout", "70000"},
         {"--bogus"},                        {"--sim", "1", "extra"}};
     for (const auto& words : refused)
-        EXPECT_FALSE(parse(words).settings) << words.front();
+        EXPECT_FALSE(parseCommandLine(words).settings) << words.front();
 
     // Parsed, but not started: a non-loopback address without a token, or nothing to serve.
-    const auto open = parse({"--sim", "1", "--listen", "0.0.0.0:8480"});
+    const auto open = parseCommandLine({"--sim", "1", "--listen", "0.0.0.0:8480"});
     ASSERT_TRUE(open.settings);
     EXPECT_NE(korvex3d::checkSettings(*open.settings), "");
     const std::string tokenPath = ::testing::TempDir() + "korvex3d-refused-token";
     std::ofstream(tokenPath) << "t\n";
-    const auto withToken = parse({"--sim", "1", "--listen", "0.0.0.0:8480", "--token-file", tokenPath});
+    const auto withToken = parseCommandLine({"--sim", "1", "--listen", "0.0.0.0:8480", "--token-file", tokenPath});
     EXPECT_EQ(korvex3d::checkSettings(*withToken.settings), "");
-    EXPECT_NE(korvex3d::checkSettings(*parse({}).settings), "");
+    EXPECT_NE(korvex3d::checkSettings(*parseCommandLine({}).settings), "");
 }
 
 // A token on the command line is visible to every user in the process list; a file or the
 // environment is not. Line ends and spaces an editor leaves are not part of it.
 TEST(GatewaySettings, TokenComesFromAFileOrTheEnvironmentTrimmed)
 {
-    const auto onCommandLine = parse({"--sim", "1", "--token", "t"});
+    const auto onCommandLine = parseCommandLine({"--sim", "1", "--token", "t"});
     EXPECT_FALSE(onCommandLine.settings);
     EXPECT_NE(onCommandLine.error.find("--token-file"), std::string::npos) << onCommandLine.error;
 
@@ -70,17 +60,17 @@ TEST(GatewaySettings, TokenComesFromAFileOrTheEnvironmentTrimmed)
         {"s3cret\r\n", "s3cret"}, {"  s3cret \t\n", "s3cret"}, {"s3cret", "s3cret"}, {"s3cret\nsecond line\n", "s3cret"}};
     for (const auto& [text, token] : files) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-        const auto parsed = parse({"--sim", "1", "--token-file", path});
+        const auto parsed = parseCommandLine({"--sim", "1", "--token-file", path});
         ASSERT_TRUE(parsed.settings) << parsed.error;
         EXPECT_EQ(parsed.settings->token, token);
     }
     for (const char* empty : {"", "\r\n", "   \n"}) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << empty;
-        EXPECT_FALSE(parse({"--sim", "1", "--token-file", path}).settings);
+        EXPECT_FALSE(parseCommandLine({"--sim", "1", "--token-file", path}).settings);
     }
 
     ::setenv("KORVEX3D_TOKEN", "from-env\r\n", 1);
-    const auto fromEnvironment = parse({"--sim", "1"});
+    const auto fromEnvironment = parseCommandLine({"--sim", "1"});
     ::unsetenv("KORVEX3D_TOKEN");
     ASSERT_TRUE(fromEnvironment.settings);
     EXPECT_EQ(fromEnvironment.settings->token, "from-env");
@@ -101,7 +91,7 @@ TEST(GatewaySettings, ConfigFile)
     std::ofstream(tokenPath) << "tok\n";
     std::ofstream(path) << R"({"listen": "127.0.0.1:9001", "registers": {"r1": "127.0.0.1:8080"}, "timeout_ms": 2000,
                               "token_file": ")" << tokenPath << R"(", "cors_origins": ["http://127.0.0.1:1"]})";
-    const auto parsed = parse({"--config", path});
+    const auto parsed = parseCommandLine({"--config", path});
     ASSERT_TRUE(parsed.settings) << parsed.error;
     EXPECT_EQ(parsed.settings->listenPort, 9001);
     EXPECT_EQ(parsed.settings->timeout, 2000);
@@ -110,9 +100,9 @@ TEST(GatewaySettings, ConfigFile)
     EXPECT_EQ(parsed.settings->corsOrigins.size(), 1u);
 
     std::ofstream(path) << R"({"registers": {"r1": "127.0.0.1:8080"}, "colour": "red"})";
-    EXPECT_FALSE(parse({"--config", path}).settings);
+    EXPECT_FALSE(parseCommandLine({"--config", path}).settings);
     std::ofstream(path) << "not json";
-    EXPECT_FALSE(parse({"--config", path}).settings);
+    EXPECT_FALSE(parseCommandLine({"--config", path}).settings);
 }
 
 }  // namespace

@@ -9,16 +9,6 @@
 namespace gateway_tests {
 namespace {
 
-korvex3d::ParsedSettings parseWords(std::vector<std::string> words)
-{
-    words.insert(words.begin(), "korvex3d");
-    std::vector<char*> argv;
-    for (auto& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    return korvex3d::parseSettings(int(words.size()), argv.data());
-}
-
 std::string today()
 {
     const std::time_t now = std::time(nullptr);
@@ -32,7 +22,7 @@ std::string today()
 TEST(GatewayTraceSettings, FlagsConfigAndRefusals)
 {
     const std::string dir = ::testing::TempDir();
-    const auto parsed = parseWords({"--sim", "1", "--trace-dir", dir, "--trace-mask"});
+    const auto parsed = parseCommandLine({"--sim", "1", "--trace-dir", dir, "--trace-mask"});
     ASSERT_TRUE(parsed.settings) << parsed.error;
     EXPECT_EQ(parsed.settings->trace.dir, dir);
     EXPECT_TRUE(parsed.settings->trace.mask);
@@ -40,13 +30,13 @@ TEST(GatewayTraceSettings, FlagsConfigAndRefusals)
 
     const std::string config = dir + "korvex3d-trace.json";
     std::ofstream(config) << R"({"sim": 1, "trace_dir": ")" << dir << R"(", "trace_mask": true})";
-    const auto fromFile = parseWords({"--config", config});
+    const auto fromFile = parseCommandLine({"--config", config});
     ASSERT_TRUE(fromFile.settings) << fromFile.error;
     EXPECT_EQ(fromFile.settings->trace.dir, dir);
     EXPECT_TRUE(fromFile.settings->trace.mask);
 
-    EXPECT_NE(korvex3d::checkSettings(*parseWords({"--sim", "1", "--trace-dir", dir + "no-such"}).settings), "");
-    EXPECT_NE(korvex3d::checkSettings(*parseWords({"--sim", "1", "--trace-mask"}).settings), "");
+    EXPECT_NE(korvex3d::checkSettings(*parseCommandLine({"--sim", "1", "--trace-dir", dir + "no-such"}).settings), "");
+    EXPECT_NE(korvex3d::checkSettings(*parseCommandLine({"--sim", "1", "--trace-mask"}).settings), "");
 }
 
 using GatewayTraceDir = GatewayTest;
