@@ -1,7 +1,8 @@
 #include "input_rules.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "ids.h"
 
 namespace korvex3d {
 
@@ -37,11 +38,7 @@ std::vector<std::string> controlCharacterPaths(const nlohmann::json& value)
     return paths;
 }
 
-bool validIdempotencyKey(const std::string& key)
-{
-    return !key.empty() && key.size() <= 128 && std::all_of(key.begin(), key.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '.' || c == '_' || c == ':' || c == '~' || c == '-';
-    });
-}
+// One rule with the fleet's job keys: a job is the same work as an HTTP post under its key.
+bool validIdempotencyKey(const std::string& key) { return korvex3_fleet::validKey(key); }
 
 }  // namespace korvex3d

@@ -7,7 +7,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "journal_statement.h"
+
 namespace korvex3d {
+
+using namespace journal_sql;
 
 namespace {
 
@@ -29,54 +33,6 @@ constexpr const char* kColumns =
     "register, key, body_hash, body, state, step, close_task, fd_number, fd_date, fd_sign, error, "
     "created_ms, updated_ms";
 
-// One prepared statement, finalised when it goes out of scope. A failing statement throws:
-// the journal is the service's memory, and a change it could not keep must not go unnoticed.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) : db_(db)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK)
-            fail();
-    }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& bind(int index, const std::string& text)
-    {
-        sqlite3_bind_text(statement_, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement& bind(int index, std::int64_t number)
-    {
-        sqlite3_bind_int64(statement_, index, number);
-        return *this;
-    }
-    // True while there is a row to read.
-    bool step()
-    {
-        const int code = sqlite3_step(statement_);
-        if (code == SQLITE_ROW)
-            return true;
-        if (code != SQLITE_DONE)
-            fail();
-        return false;
-    }
-    std::string text(int column) const
-    {
-        const auto* bytes = sqlite3_column_text(statement_, column);
-        return bytes ? std::string(reinterpret_cast<const char*>(bytes), std::size_t(sqlite3_column_bytes(statement_, column)))
-                     : std::string();
-    }
-    std::int64_t number(int column) const { return sqlite3_column_int64(statement_, column); }
-
-private:
-    [[noreturn]] void fail() { throw std::runtime_error(std::string("journal: ") + sqlite3_errmsg(db_)); }
-
-    sqlite3* db_;
-    sqlite3_stmt* statement_ = nullptr;
-};
-
 // A change that must survive a power loss: WAL commits are flushed to the disk while it lives,
 // together with every buffered commit before them (the WAL is written in order).
 class Flushed {
@@ -89,17 +45,6 @@ public:
 private:
     sqlite3* db_;
 };
-
-nlohmann::json storedJson(const std::string& text)
-{
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    return value.is_discarded() ? nlohmann::json() : value;
-}
-
-std::string jsonText(const nlohmann::json& value)
-{
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 ReceiptRecord recordOf(const Statement& row)
 {
@@ -152,6 +97,7 @@ bool Journal::open(const std::string& path, std::string& error)
         execute("PRAGMA journal_mode=WAL");
         execute("PRAGMA synchronous=NORMAL");
         execute(kSchema);
+        createFleetTables();
         checkIntact();
     } catch (const std::exception& failure) {
         error = "the journal " + path + " cannot be used: " + failure.what() +
@@ -252,10 +198,22 @@ void Journal::fiscalised(const std::string& registerId, const std::string& key, 
                          const nlohmann::json& fdDate, const nlohmann::json& fdSign)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    Statement update(db_, "UPDATE receipts SET state = ?, fd_number = ?, fd_date = ?, fd_sign = ?, updated_ms = ? "
-                          "WHERE register = ? AND key = ?");
-    update.bind(1, std::string(receipt_state::kFiscalised)).bind(2, jsonText(fdNumber)).bind(3, jsonText(fdDate));
-    update.bind(4, jsonText(fdSign)).bind(5, nowMs()).bind(6, registerId).bind(7, key).step();
+    // The outbox row comes in the same transaction: a fiscalised receipt is never left unsent.
+    execute("BEGIN IMMEDIATE");
+    try {
+        Statement update(db_, "UPDATE receipts SET state = ?, fd_number = ?, fd_date = ?, fd_sign = ?, updated_ms = ? "
+                              "WHERE register = ? AND key = ?");
+        update.bind(1, std::string(receipt_state::kFiscalised)).bind(2, jsonText(fdNumber)).bind(3, jsonText(fdDate));
+        update.bind(4, jsonText(fdSign)).bind(5, nowMs()).bind(6, registerId).bind(7, key).step();
+        Statement found(db_, (std::string("SELECT ") + kColumns + " FROM receipts WHERE register = ? AND key = ?").c_str());
+        found.bind(1, registerId).bind(2, key);
+        if (found.step())
+            addToOutbox(recordOf(found));
+        execute("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 void Journal::failed(const std::string& registerId, const std::string& key, const nlohmann::json& error)

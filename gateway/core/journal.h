@@ -18,6 +18,17 @@ struct sqlite3;
 
 namespace korvex3d {
 
+// A fiscalised receipt waiting for the hub's acknowledgement (see journal_fleet.cpp).
+struct OutboxEntry {
+    std::int64_t id = 0;
+    std::string registerId;
+    std::string serial;
+    std::string fdSerial;
+    std::uint64_t fdNumber = 0;
+    std::int64_t total = 0;  // 1/10000 of a rouble
+    nlohmann::json record;   // as clients get it
+};
+
 struct JournalQuery {
     std::string state;          // empty: any
     std::int64_t sinceMs = 0;   // created at or after; 0: no bound
@@ -59,8 +70,24 @@ public:
     // The highest task id this register's receipts and calls have used; 0 when none.
     std::uint32_t highestTask(const std::string& registerId);
 
+    // For the fleet (journal_fleet.cpp). The register's serial and its fiscal drive's, as last
+    // read from it: receipts fiscalised before they were known get them now.
+    void recordIdentity(const std::string& registerId, const std::string& serial, const std::string& fdSerial);
+    // Receipts whose register is known, oldest first, at most `limit`; they stay until marked.
+    std::vector<OutboxEntry> unsentReceipts(std::size_t limit);
+    void markReceiptSent(std::int64_t id);
+    // A call job's answer under (register, key): absent when it never began; null when it began
+    // and its answer was never kept (the service stopped meanwhile).
+    std::optional<nlohmann::json> callAnswer(const std::string& registerId, const std::string& key);
+    // Kept before the call runs (with null) and once it has answered.
+    void keepCallAnswer(const std::string& registerId, const std::string& key, const nlohmann::json& answer);
+    // The call never reached the register: it may run when it comes again.
+    void forgetCallAnswer(const std::string& registerId, const std::string& key);
+
 private:
     void execute(const char* sql);
+    void createFleetTables();
+    void addToOutbox(const ReceiptRecord& record);  // under lock_, inside the fiscalising transaction
     void checkIntact();
 
     std::mutex lock_;

@@ -50,10 +50,16 @@ nlohmann::json outputJson(const std::optional<std::string>& text)
     return parsed.is_discarded() ? nlohmann::json(*text) : parsed;
 }
 
-nlohmann::json serviceHealth(Service& service)
+std::string libraryVersion()
 {
     int major = 0, minor = 0, build = 0, revision = 0;
     korvex3_version(major, minor, build, revision);
+    return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(build) + "." +
+           std::to_string(revision);
+}
+
+nlohmann::json serviceHealth(Service& service)
+{
     nlohmann::json problems = nlohmann::json::array();
     for (const auto& worker : service.workers()) {
         if (const std::string journal = worker->journalError(); !journal.empty())
@@ -69,8 +75,7 @@ nlohmann::json serviceHealth(Service& service)
     return {{"status", problems.empty() ? "ok" : "degraded"},
             {"problems", problems},
             {"registers", service.workers().size()},
-            {"library", std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(build) + "." +
-                            std::to_string(revision)}};
+            {"library", libraryVersion()}};
 }
 
 nlohmann::json registerList(Service& service)

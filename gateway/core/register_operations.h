@@ -24,6 +24,9 @@ Result<nlohmann::json> runCall(Service& service, const std::string& registerId, 
                                const nlohmann::json& input);
 Result<nlohmann::json> queueView(Service& service, const std::string& registerId);
 
+// The library's version, "major.minor.build.revision".
+std::string libraryVersion();
+
 // A library result text as JSON: parsed when it is JSON, else the text itself; null for none.
 nlohmann::json outputJson(const std::optional<std::string>& text);
 

@@ -120,6 +120,12 @@ std::optional<bool> RegisterWorker::answered() const
     return answered_;
 }
 
+std::int64_t RegisterWorker::lastContactMs() const
+{
+    std::lock_guard<std::mutex> guard(statusLock_);
+    return lastContactMs_;
+}
+
 std::string RegisterWorker::journalError() const
 {
     std::lock_guard<std::mutex> guard(statusLock_);
@@ -175,6 +181,8 @@ void RegisterWorker::loop()
                           << std::endl;
             journalError_ = failed;
             answered_ = link_.answered();
+            if (answered_ == true)
+                lastContactMs_ = nowMs();
         }
         std::shared_ptr<std::promise<std::vector<korvex3_cli::Outcome>>> reply;
         {

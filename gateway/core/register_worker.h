@@ -70,6 +70,8 @@ public:
     std::size_t length() const;
     std::vector<JobView> jobs() const;
     std::optional<bool> answered() const;
+    // When an exchange last reached the register, in ms since 1970; 0 before the first.
+    std::int64_t lastContactMs() const;
     // Why the register's work stands still: the journal could not keep a change. Empty when it can.
     std::string journalError() const;
 
@@ -103,6 +105,7 @@ private:
     // these at once, whatever the disk does.
     mutable std::mutex statusLock_;
     std::optional<bool> answered_;
+    std::int64_t lastContactMs_ = 0;
     std::string journalError_;
     std::thread thread_;
 };

@@ -5,7 +5,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "shop_jobs_service.h"
+#include "shop_link.h"
 #include "sim/simulator.h"
+#include "simulated_serials.h"
 
 namespace korvex3d {
 
@@ -52,11 +55,20 @@ bool Service::start(std::string& error)
         workers_.push_back(std::make_unique<RegisterWorker>(
             w, journal_, metrics_, [this](const ReceiptRecord& record) { finished(record); }));
     }
+    prepareFleet();
     for (auto& worker : workers_)
         worker->start();
     for (std::size_t i = 0; i < simulators_.size(); ++i)
         workers_[settings_.registers.size() - simulators_.size() + i]->submitCalls(readyForSales());
-    return true;
+    return !fleet_ || fleet_->start(error);
+}
+
+void Service::prepareFleet()
+{
+    if (!settings_.fleet.enabled())
+        return;
+    shopJobs_ = std::make_unique<ShopJobsService>(*this, settings_.fleet.healthEvery);
+    fleet_ = std::make_unique<korvex3_fleet::ShopLink>(settings_.fleet, *shopJobs_);
 }
 
 bool Service::startSimulators(std::string& error)
@@ -65,6 +77,11 @@ bool Service::startSimulators(std::string& error)
     for (int i = 1; i <= settings_.simulated; ++i) {
         korvex::sim::Options options;
         options.stateFile = folder + "/sim" + std::to_string(i) + ".state.json";
+        if (settings_.fleet.enabled()) {
+            const SimulatedSerials serials = simulatedSerials(settings_.fleet.shop, i);
+            options.serial = serials.serial;
+            options.fdSerial = serials.fdSerial;
+        }
         auto simulator = std::make_unique<korvex::sim::Simulator>(options);
         if (!simulator->start(&error)) {
             error = "simulated register sim" + std::to_string(i) + ": " + error;
@@ -83,6 +100,8 @@ void Service::stop()
         stopping_ = true;
     }
     done_.notify_all();
+    if (fleet_)
+        fleet_->stop();  // a job still running ends while its register works
     // The workers stay until the service goes: requests still running may look them up.
     for (auto& worker : workers_)
         worker->stop();
@@ -112,6 +131,8 @@ void Service::finished(const ReceiptRecord& record)
         ++finishedCount_;
     }
     done_.notify_all();
+    if (fleet_)
+        fleet_->wake();  // the outbox may hold it now
 }
 
 ReceiptRecord Service::awaitFinal(const std::string& registerId, const std::string& key,

@@ -19,8 +19,13 @@
 namespace korvex::sim {
 class Simulator;
 }
+namespace korvex3_fleet {
+class ShopLink;
+}
 
 namespace korvex3d {
+
+class ShopJobsService;
 
 class Service {
 public:
@@ -35,7 +40,8 @@ public:
     // Opens the journal, starts the simulators and the workers (after claimFolder); false with
     // `error` set.
     bool start(std::string& error);
-    // Stops the workers; calls and receipts still awaited get their answer. Idempotent.
+    // Leaves the fleet, then stops the workers; calls and receipts still awaited get their
+    // answer. Idempotent.
     void stop();
 
     const Settings& settings() const { return settings_; }
@@ -51,6 +57,9 @@ public:
 private:
     void finished(const ReceiptRecord& record);
     bool startSimulators(std::string& error);
+    // With --fleet: the link is made before the workers run (they tell it of fiscalised
+    // receipts) and started once they do.
+    void prepareFleet();
 
     Settings settings_;
     FolderLock folderLock_;
@@ -58,6 +67,8 @@ private:
     Metrics metrics_;
     std::vector<std::unique_ptr<korvex::sim::Simulator>> simulators_;
     std::vector<std::unique_ptr<RegisterWorker>> workers_;
+    std::unique_ptr<ShopJobsService> shopJobs_;
+    std::unique_ptr<korvex3_fleet::ShopLink> fleet_;
     std::mutex doneLock_;
     std::condition_variable done_;
     std::uint64_t finishedCount_ = 0;

@@ -41,7 +41,11 @@ const char* const kUsage =
     "  --max-connections N    HTTP connections open at once (default 4096); more are refused at once\n"
     "  --trace-dir DIR        every frame to and from each register into DIR/ID-YYYY-MM-DD.pcapng, a new\n"
     "                         file each day, mode 0600 (read with Wireshark or `korvex3 trace show`)\n"
-    "  --trace-mask           in the traces, the buyer's phone or e-mail, name and taxpayer number as *\n";
+    "  --trace-mask           in the traces, the buyer's phone or e-mail, name and taxpayer number as *\n"
+    "\n"
+    "In a fleet of shops (see docs/fleet.md): --fleet URL (repeats), --shop ID, --fleet-user NAME,\n"
+    "--fleet-password-file FILE, --fleet-creds FILE, --fleet-ca FILE, --fleet-cert FILE, --fleet-key FILE,\n"
+    "--fleet-domain NAME, --health-every SECONDS (default 60).\n";
 
 namespace {
 
@@ -220,7 +224,7 @@ bool isLoopback(const std::string& host)
 
 ParsedSettings parseSettings(int argc, char** argv)
 {
-    static const option options[] = {
+    static const option serviceOptions[] = {
         {"listen", required_argument, nullptr, 0},      {"data", required_argument, nullptr, 0},
         {"register", required_argument, nullptr, 0},    {"config", required_argument, nullptr, 0},
         {"sim", required_argument, nullptr, 0},         {"token", required_argument, nullptr, 0},
@@ -229,7 +233,11 @@ ParsedSettings parseSettings(int argc, char** argv)
         {"queue", required_argument, nullptr, 0},       {"body-limit", required_argument, nullptr, 0},
         {"server-name", required_argument, nullptr, 0}, {"max-connections", required_argument, nullptr, 0},
         {"trace-dir", required_argument, nullptr, 0},   {"trace-mask", no_argument, nullptr, 0},
-        {"help", no_argument, nullptr, 'h'},            {nullptr, 0, nullptr, 0}};
+        {"help", no_argument, nullptr, 'h'}};
+    std::vector<option> options(std::begin(serviceOptions), std::end(serviceOptions));
+    for (const char* fleetFlag : korvex3_fleet::kFleetFlags)
+        options.push_back({fleetFlag, required_argument, nullptr, 0});
+    options.push_back({nullptr, 0, nullptr, 0});
     Settings s;
     if (const char* token = std::getenv("KORVEX3D_TOKEN"))
         s.token = trimmed(token);
@@ -237,7 +245,7 @@ ParsedSettings parseSettings(int argc, char** argv)
     opterr = 0;
     for (;;) {
         int index = -1;
-        const int c = getopt_long(argc, argv, "h", options, &index);
+        const int c = getopt_long(argc, argv, "h", options.data(), &index);
         if (c == -1)
             break;
         if (c == 'h') {
@@ -248,7 +256,8 @@ ParsedSettings parseSettings(int argc, char** argv)
             return {std::nullopt, "unknown option or missing value: " + std::string(argv[optind - 1])};
         const std::string name = options[index].name;
         const std::string value = optarg ? optarg : "true";  // the one flag without a value
-        const std::string error = name == "config" ? configFrom(value, s) : apply(name, value, s);
+        const std::optional<std::string> fleetError = korvex3_fleet::applyFleetFlag(name, value, s.fleet);
+        const std::string error = fleetError ? *fleetError : name == "config" ? configFrom(value, s) : apply(name, value, s);
         if (!error.empty())
             return {std::nullopt, error};
     }
@@ -269,6 +278,13 @@ std::string checkSettings(const Settings& s)
         return "--trace-dir " + s.trace.dir + " is not a folder";
     if (s.trace.mask && s.trace.dir.empty())
         return "--trace-mask needs --trace-dir";
+    std::vector<std::string> ids;
+    for (const RegisterAddress& r : s.registers)
+        ids.push_back(r.id);
+    for (int i = 1; i <= s.simulated; ++i)
+        ids.push_back("sim" + std::to_string(i));
+    if (std::string problem = korvex3_fleet::fleetSettingsProblem(s.fleet, ids); !problem.empty())
+        return problem;
     return {};
 }
 

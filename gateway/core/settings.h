@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "korvex3/korvex3.h"
+#include "shop_settings.h"
 
 namespace korvex3d {
 
@@ -37,6 +38,7 @@ struct Settings {
     std::size_t queue = 64;                        // jobs per register, waiting or running
     std::size_t bodyLimit = 256 * 1024;            // bytes of a request body
     TraceSettings trace;
+    korvex3_fleet::ShopSettings fleet;  // no --fleet: the service stands alone
     bool help = false;
 };
 

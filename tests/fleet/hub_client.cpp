@@ -39,6 +39,20 @@ StreamFacts streamFacts(jsCtx* jetStream, const char* stream)
     return facts;
 }
 
+nlohmann::json healthEntry(jsCtx* jetStream, const std::string& key)
+{
+    kvStore* rawBucket = nullptr;
+    if (js_KeyValue(&rawBucket, jetStream, kRegistersBucket) != NATS_OK)
+        return nullptr;
+    KeyValuePtr bucket(rawBucket);
+    kvEntry* found = nullptr;
+    if (kvStore_Get(&found, bucket.get(), key.c_str()) != NATS_OK)
+        return nullptr;
+    KvEntryPtr owned(found);
+    const char* value = static_cast<const char*>(kvEntry_Value(found));
+    return nlohmann::json::parse(value, value + kvEntry_ValueLen(found), nullptr, false);
+}
+
 std::uint64_t countOn(jsCtx* jetStream, const char* stream, const std::string& subject)
 {
     jsOptions options;

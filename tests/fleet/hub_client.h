@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "contract.h"
 #include "hub_connection.h"
 #include "support/nats_servers.h"
 
@@ -27,6 +30,9 @@ struct StreamFacts {
     std::vector<std::string> subjects;
 };
 StreamFacts streamFacts(jsCtx* jetStream, const char* stream);
+
+// The health entry under `key` in the registers' bucket; null when there is none.
+nlohmann::json healthEntry(jsCtx* jetStream, const std::string& key);
 
 // How many messages `stream` holds on `subject` (wildcards allowed).
 std::uint64_t countOn(jsCtx* jetStream, const char* stream, const std::string& subject);

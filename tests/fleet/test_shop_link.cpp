@@ -242,17 +242,7 @@ TEST_F(ShopLinkTest, HealthEntriesHoldEveryMemberAndArePutAgainOnChange)
     shop_.setHealth("r1", {{"answers", true}, {"shift_open", true}, {"shift_number", 4}});
     const auto link = startLink(shop_);
 
-    kvStore* raw = nullptr;
-    ASSERT_EQ(js_KeyValue(&raw, office_.jetStream(), kRegistersBucket), NATS_OK);
-    KeyValuePtr bucket(raw);
-    const auto entry = [&](const std::string& key) {
-        kvEntry* found = nullptr;
-        if (kvStore_Get(&found, bucket.get(), key.c_str()) != NATS_OK)
-            return Json();
-        KvEntryPtr owned(found);
-        const char* value = static_cast<const char*>(kvEntry_Value(found));
-        return Json::parse(value, value + kvEntry_ValueLen(found));
-    };
+    const auto entry = [&](const std::string& key) { return healthEntry(office_.jetStream(), key); };
     ASSERT_TRUE(eventually([&] { return entry("A.r1").is_object() && entry("A.r2").is_object(); }));
     const Json first = entry("A.r1");
     for (const char* name : kHealthMembers)

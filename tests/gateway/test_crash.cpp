@@ -12,7 +12,7 @@
 #include <set>
 #include <thread>
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "gateway_fixture.h"
 #include "journal.h"
 #include "sim/store/state_file.h"

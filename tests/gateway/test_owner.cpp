@@ -8,7 +8,7 @@
 #include <fstream>
 #include <future>
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "gateway_fixture.h"
 #include "support/quick_register.h"
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <future>
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "gateway_fixture.h"
 #include "raw_http.h"
 #include "support/quick_register.h"

@@ -1,5 +1,5 @@
 #pragma once
-// A built program run as a child process, for the tests that kill the service outright.
+// A built program run as a child process, for the tests that kill a service outright.
 
 #include <string>
 #include <sys/types.h>
