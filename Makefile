@@ -8,6 +8,8 @@
 # make python-test  the Python package's tests against the built library and simulator
 # make bench     Release build of the benchmarks; runs them and prints one table (JSON in build-bench/bench.json)
 # make gateway-test  the korvex3d tests alone (receipts, crash and restart, routes)
+# make soak      the fleet's soak at full size: 300 jobs to three shops on a three-node hub through a
+#                node crash, a shop's crash and the whole hub away for 20 s (make test runs it small)
 # make deb       Debian packages of a release build in build-deb/packages, checked (file lists, lintian)
 BUILD ?= build
 JOBS ?= 2
@@ -16,7 +18,7 @@ FUZZ_SECONDS ?= 20
 PYTHON ?= /usr/bin/python3
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEX3_WERROR=ON -DKORVEX3_BENCH=OFF
 
-.PHONY: deps build test sanitize tsan fuzz browser-test demo python-test bench gateway-test deb
+.PHONY: deps build test sanitize tsan fuzz browser-test demo python-test bench gateway-test soak deb
 
 deps:
 	scripts/install-deps
@@ -30,6 +32,9 @@ test: build
 
 gateway-test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -R '^Gateway'
+
+soak: build
+	cd $(BUILD) && KORVEX3_SOAK_JOBS=300 KORVEX3_SOAK_HUB_DOWN_SECONDS=20 ctest --output-on-failure -R '^FleetSoak\.'
 
 sanitize: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEX3_SANITIZE=ON -DKORVEX3_BENCH=OFF

@@ -39,6 +39,33 @@ StreamFacts streamFacts(jsCtx* jetStream, const char* stream)
     return facts;
 }
 
+natsStatus publishJob(jsCtx* jetStream, const std::string& shop, const std::string& register_,
+                      const std::string& key, const nlohmann::json& work, bool* duplicate)
+{
+    nlohmann::json body = work;
+    body[member::kKey] = key;
+    const std::string text = body.dump();
+    const std::string id = jobMsgId(shop, register_, key);
+    const std::string subject = jobsSubject(shop, register_);
+    jsPubOptions options;
+    jsPubOptions_Init(&options);
+    options.MsgId = id.c_str();
+    jsPubAck* raw = nullptr;
+    jsErrCode code = jsErrCode(0);
+    const natsStatus status = js_Publish(&raw, jetStream, subject.c_str(), text.data(), int(text.size()), &options, &code);
+    PubAckPtr ack(raw);
+    if (duplicate)
+        *duplicate = ack && ack->Duplicate;
+    return status;
+}
+
+nlohmann::json saleOf(const std::string& name)
+{
+    return {{"operator", {{"user_id", 1}, {"user_name", "Ivanova"}}},
+            {"items", {{{"dept_id", 1}, {"price", 1000000}, {"quant", 10000}, {"intcode", "A1"}, {"name", name}}}},
+            {"payments", {{"cash", 1000000}}}};
+}
+
 nlohmann::json healthEntry(jsCtx* jetStream, const std::string& key)
 {
     kvStore* rawBucket = nullptr;

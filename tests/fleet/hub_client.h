@@ -31,6 +31,14 @@ struct StreamFacts {
 };
 StreamFacts streamFacts(jsCtx* jetStream, const char* stream);
 
+// Publishes a job as head office does: `work` holds the call or the receipt, the key is added.
+// The server's verdict, with `duplicate` set when the stream already had that job.
+natsStatus publishJob(jsCtx* jetStream, const std::string& shop, const std::string& register_,
+                      const std::string& key, const nlohmann::json& work, bool* duplicate = nullptr);
+
+// A sale of one item named `name` at 100.00, paid in cash: what the register takes as it is.
+nlohmann::json saleOf(const std::string& name);
+
 // The health entry under `key` in the registers' bucket; null when there is none.
 nlohmann::json healthEntry(jsCtx* jetStream, const std::string& key);
 

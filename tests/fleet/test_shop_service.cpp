@@ -25,13 +25,6 @@ using namespace std::chrono_literals;
 using Json = nlohmann::json;
 using gateway_tests::ChildProcess;
 
-Json saleOf(const std::string& name)
-{
-    return {{"operator", {{"user_id", 1}, {"user_name", "Ivanova"}}},
-            {"items", {{{"dept_id", 1}, {"price", 1250000}, {"quant", 20000}, {"intcode", "A1"}, {"name", name}}}},
-            {"payments", {{"cash", 2500000}}}};
-}
-
 class ShopServiceTest : public ::testing::Test {
 protected:
     korvex3_tests::NatsHub hub_{singleNode()};
@@ -64,21 +57,9 @@ protected:
 
     bool publishJob(const std::string& register_, const std::string& key, const Json& work)
     {
-        Json body = work;
-        body["key"] = key;
-        const std::string text = body.dump();
-        const std::string id = jobMsgId("A", register_, key);
-        jsPubOptions options;
-        jsPubOptions_Init(&options);
-        options.MsgId = id.c_str();
-        jsPubAck* raw = nullptr;
-        jsErrCode code = jsErrCode(0);
-        const std::string subject = jobsSubject("A", register_);
-        if (js_Publish(&raw, office_.jetStream(), subject.c_str(), text.data(), int(text.size()), &options, &code) !=
-            NATS_OK)
-            return false;
-        PubAckPtr ack(raw);
-        return !ack->Duplicate;
+        bool duplicate = false;
+        return fleet_tests::publishJob(office_.jetStream(), "A", register_, key, work, &duplicate) == NATS_OK &&
+               !duplicate;
     }
 
     std::vector<Json> results(const std::string& register_)
@@ -190,7 +171,7 @@ TEST_F(ShopServiceTest, EveryFiscalisedReceiptReachesTheHubOnceAfterTheHubOrTheS
         EXPECT_EQ(body["state"], "fiscalised");
         EXPECT_EQ(body["serial"], reported(register_, "info")["serial"]);
         EXPECT_EQ(body["fd_serial"], reported(register_, "fdstate")["fd_serial"]);
-        EXPECT_EQ(body["total"], 2500000);
+        EXPECT_EQ(body["total"], 1000000);
         EXPECT_EQ(id, receiptMsgId(body["fd_serial"], body["fd_number"]));
         ids.insert(id);
     }
