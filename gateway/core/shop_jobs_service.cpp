@@ -38,7 +38,7 @@ Json member(const Json& data, const char* name)
 }
 
 // Seconds since 1970 as milliseconds; 0 means none.
-Json milliseconds(const Json& seconds)
+Json millisecondsOf(const Json& seconds)
 {
     return seconds.is_number_unsigned() && seconds.get<std::uint64_t>() > 0 ? Json(seconds.get<std::uint64_t>() * 1000)
                                                                             : Json();
@@ -53,11 +53,11 @@ Json healthOf(const Json& info, const Json& fdstate)
             {"firmware", member(info, "version")},
             {"fd_serial", member(fdstate, "fd_serial")},
             {"fd_phase", member(fdstate, "fd_phase")},
-            {"fd_valid_until_ms", milliseconds(member(fdstate, "fd_expired"))},
+            {"fd_valid_until_ms", millisecondsOf(member(fdstate, "fd_expired"))},
             {"shift_open", shiftState.is_number() ? Json(shiftState != 0) : Json()},
             {"shift_number", member(fdstate, "shift_id")},
             {"unsent_count", waiting},
-            {"unsent_oldest_ms", waiting != 0 ? milliseconds(member(fdstate, "fd_waiting_date")) : Json()}};
+            {"unsent_oldest_ms", waiting != 0 ? millisecondsOf(member(fdstate, "fd_waiting_date")) : Json()}};
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(ShopServiceTest, JobsAreAnsweredOnceAndAJobDeliveredAgainGetsItsStoredRes
 {
     prepareHub(1s);
     startShop();
-    ASSERT_TRUE(publishJob("sim1", "c1", {{"call", "fdstate"}}));
+    ASSERT_TRUE(publishJob("sim1", "c1", {{"call", "state"}}));
     ASSERT_TRUE(publishJob("sim2", "s1", {{"receipt", saleOf("s1")}}));
     ASSERT_TRUE(publishJob("sim2", "bad", {{"receipt", {{"items", Json::array()}}}}));
     ASSERT_TRUE(publishJob("sim9", "c2", {{"call", "fdstate"}}));
@@ -118,6 +118,12 @@ TEST_F(ShopServiceTest, JobsAreAnsweredOnceAndAJobDeliveredAgainGetsItsStoredRes
     const Json call = results("sim1")[0];
     EXPECT_EQ(call["result"], 0);
     EXPECT_EQ(call["output"]["data"]["fd_serial"], reported("sim1", "fdstate")["fd_serial"]);
+    // Counted as the same call over HTTP would be.
+    const auto metrics = http_->Get("/v1/metrics");
+    ASSERT_TRUE(metrics);
+    EXPECT_NE(metrics->body.find(R"(korvex3d_calls_total{register="sim1",function="state",result="0"} 1)"),
+              std::string::npos)
+        << metrics->body;
     const Json sale = results("sim2")[0];
     EXPECT_EQ(sale["state"], "fiscalised");
     EXPECT_TRUE(sale["fd_number"].is_number_unsigned());
@@ -132,7 +138,7 @@ TEST_F(ShopServiceTest, JobsAreAnsweredOnceAndAJobDeliveredAgainGetsItsStoredRes
     const Json documents = lastDocument("sim2");
     std::this_thread::sleep_until(firstResults + 2s);
     ASSERT_TRUE(eventually([&] { return publishJob("sim2", "s1", {{"receipt", saleOf("s1")}}); }, 10s));
-    ASSERT_TRUE(publishJob("sim1", "c1", {{"call", "fdstate"}}));
+    ASSERT_TRUE(publishJob("sim1", "c1", {{"call", "state"}}));
     ASSERT_TRUE(eventually([&] { return results("sim1").size() == 2 && results("sim2").size() == 3; }, 60s));
     EXPECT_EQ(results("sim2")[2], sale);
     EXPECT_EQ(results("sim1")[1], call);
