@@ -1,5 +1,6 @@
 #include "register_operations.h"
 
+#include "calls/verdict.h"
 #include "input_rules.h"
 
 namespace korvex3d {
@@ -16,10 +17,15 @@ nlohmann::json answersJson(const std::optional<bool>& answered)
 
 nlohmann::json callJson(const korvex3_calls::Outcome& outcome)
 {
-    return {{"result", outcome.code},
-            {"message", korvex3_describe(outcome.code)},
-            {"task_id", outcome.taskId ? nlohmann::json(*outcome.taskId) : nlohmann::json()},
-            {"output", outputJson(outcome.text)}};
+    nlohmann::json answer = {{"result", outcome.code},
+                             {"message", korvex3_describe(outcome.code)},
+                             {"task_id", outcome.taskId ? nlohmann::json(*outcome.taskId) : nlohmann::json()},
+                             {"output", outputJson(outcome.text)}};
+    // The register's refusal in the library's words, so that no client keeps its own table.
+    const auto verdict = outcome.code == korvex3::kOk ? korvex3_calls::verdictOf(outcome.text) : std::nullopt;
+    if (verdict && !verdict->accepted())
+        answer["refusal"] = korvex3_describe_response(std::uint32_t(verdict->response), std::uint32_t(verdict->extended));
+    return answer;
 }
 
 // The calls run by the register's worker, in order.
