@@ -39,7 +39,7 @@ public:
     {
         heading(note);
         console_.out << "$ korvex3 " << name << (argument.empty() ? "" : " '" + argument + "'") << '\n';
-        const Subcommand& command = *findSubcommand(name);
+        const korvex3_calls::Subcommand& command = *korvex3_calls::findSubcommand(name);
         std::istringstream noInput;
         const Prepared prepared =
             prepareRequest(command, argument.empty() ? std::vector<std::string>{} : std::vector{argument}, noInput);

@@ -3,7 +3,7 @@
 #include <iomanip>
 
 #include "arguments.h"
-#include "command_table.h"
+#include "calls/command_table.h"
 #include "exit_status.h"
 #include "input.h"
 #include "receipt_plan.h"
@@ -59,10 +59,10 @@ void indented(std::ostream& out, std::string_view text)
 }
 
 // "doc_kind; one of user_id, user_name, user_inn"
-std::string requiredWords(const Subcommand& command)
+std::string requiredWords(const korvex3_calls::Subcommand& command)
 {
     std::string words;
-    for (const auto& group : requiredGroups(command)) {
+    for (const auto& group : korvex3_calls::requiredGroups(command)) {
         words += words.empty() ? "" : "; ";
         words += group.size() > 1 ? "one of " : "";
         for (std::size_t i = 0; i < group.size(); ++i)
@@ -77,12 +77,12 @@ std::string quoted(std::string_view argument)
     return argument.empty() || argument.front() != '{' ? std::string(argument) : "'" + std::string(argument) + "'";
 }
 
-std::string_view argumentWords(const Subcommand& command)
+std::string_view argumentWords(const korvex3_calls::Subcommand& command)
 {
-    switch (argumentOf(command)) {
-    case Argument::Json: return " [JSON | @FILE | -]";
-    case Argument::Task: return " TASK";
-    case Argument::None: break;
+    switch (korvex3_calls::argumentOf(command)) {
+    case korvex3_calls::Argument::Json: return " [JSON | @FILE | -]";
+    case korvex3_calls::Argument::Task: return " TASK";
+    case korvex3_calls::Argument::None: break;
     }
     return "";
 }
@@ -112,7 +112,7 @@ void printToolHelp(std::ostream& out)
         << "Amounts are integers in 1/10000 rouble (150.00 = 1500000), quantities in 1/10000 of a\n"
         << "piece, kg, l... (1 piece = 10000); dates in seconds since 1970-01-01 00:00 UTC.\n\n"
         << "commands (exported function they call):\n";
-    for (const Subcommand& command : subcommands())
+    for (const korvex3_calls::Subcommand& command : korvex3_calls::subcommands())
         out << "  " << std::left << std::setw(20) << command.name << command.exported << '\n';
     out << "tool commands:\n";
     for (const ToolCommand& command : toolCommands)
@@ -126,10 +126,10 @@ void printToolHelp(std::ostream& out)
 
 bool printCommandHelp(std::ostream& out, std::string_view name)
 {
-    if (const Subcommand* command = findSubcommand(name)) {
+    if (const korvex3_calls::Subcommand* command = korvex3_calls::findSubcommand(name)) {
         out << "korvex3 " << command->name << argumentWords(*command) << "\n\n";
         indented(out, command->summary);
-        out << "\n  calls " << command->exported << " (" << kindOf(*command) << ")\n";
+        out << "\n  calls " << command->exported << " (" << korvex3_calls::kindOf(*command) << ")\n";
         if (!command->keys.empty()) {
             out << "  JSON keys:\n";
             indented(out, command->keys);

@@ -68,7 +68,7 @@ struct StepPrinter {
     {
         const std::string task = step.task != 0 ? " (task " + std::to_string(step.task) + ")" : "";
         console.err << label(step) << ": ";
-        const auto verdict = step.result == korvex3::kOk ? verdictOf(step.text) : std::nullopt;
+        const auto verdict = step.result == korvex3::kOk ? korvex3_calls::verdictOf(step.text) : std::nullopt;
         if (step.result != korvex3::kOk || !verdict)
             console.err << resultLine(step.result, connection.where, step.text ? std::optional<std::string>(step.text)
                                                                                 : std::nullopt)
@@ -132,7 +132,7 @@ ReceiptOutcome runReceipt(Console& console, const Connection& connection, const 
         console.err << "receipt: " << resultLine(result, connection.where, text) << '\n';
         return {exitStatusOf(result, false), {{"fiscalised", false}, {"result", result}}};
     }
-    const nlohmann::json outcome = parsedText(out);
+    const nlohmann::json outcome = korvex3_calls::parsedText(out);
     const std::string kind = outcome.is_object() ? outcome.value("outcome", std::string()) : std::string();
     if (kind == "fiscalised")
         return fiscalised(console, outcome);

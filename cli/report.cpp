@@ -3,7 +3,7 @@
 #include "connection_failure.h"
 #include "exit_status.h"
 #include "korvex3/korvex3.h"
-#include "verdict.h"
+#include "calls/verdict.h"
 
 namespace korvex3_cli {
 
@@ -40,7 +40,7 @@ std::string listedKeys(const std::optional<std::string>& text)
 {
     if (!text)
         return {};
-    const nlohmann::json list = parsedText(*text);
+    const nlohmann::json list = korvex3_calls::parsedText(*text);
     if (!list.is_array())
         return {};
     std::string keys;
@@ -59,14 +59,14 @@ std::string resultLine(int code, const Where& where, const std::optional<std::st
 
 void printText(std::ostream& out, const std::string& text, bool compact)
 {
-    const nlohmann::json parsed = compact ? nlohmann::json() : parsedText(text);
+    const nlohmann::json parsed = compact ? nlohmann::json() : korvex3_calls::parsedText(text);
     if (compact || parsed.is_discarded())
         out << text << '\n';
     else
         out << parsed.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
-void printRefusal(Console& console, const Verdict& verdict)
+void printRefusal(Console& console, const korvex3_calls::Verdict& verdict)
 {
     const char* on = console.highlight ? "\033[1;31m" : "";
     const char* off = console.highlight ? "\033[0m" : "";
@@ -76,11 +76,11 @@ void printRefusal(Console& console, const Verdict& verdict)
                 << off << '\n';
 }
 
-int report(Console& console, const Outcome& outcome, const Where& where, bool compact)
+int report(Console& console, const korvex3_calls::Outcome& outcome, const Where& where, bool compact)
 {
     if (outcome.text)
         printText(console.out, *outcome.text, compact);
-    const auto verdict = outcome.code == korvex3::kOk ? verdictOf(outcome.text) : std::nullopt;
+    const auto verdict = outcome.code == korvex3::kOk ? korvex3_calls::verdictOf(outcome.text) : std::nullopt;
     const bool refused = verdict && verdict->response != 0;
     // Result 0 says only that the exchange worked; the register's own answer follows.
     console.err << (refused ? "0: exchange succeeded" : resultLine(outcome.code, where, outcome.text)) << '\n';

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "call.h"
-#include "verdict.h"
+#include "calls/call.h"
+#include "calls/verdict.h"
 
 namespace korvex3_cli {
 
@@ -33,9 +33,9 @@ std::string resultLine(int code, const Where& where, const std::optional<std::st
 void printText(std::ostream& out, const std::string& text, bool compact);
 
 // "register refused: response 5, extended 0", highlighted when the console asks for it.
-void printRefusal(Console& console, const Verdict& verdict);
+void printRefusal(Console& console, const korvex3_calls::Verdict& verdict);
 
 // Prints the whole outcome and returns the tool's exit status for it.
-int report(Console& console, const Outcome& outcome, const Where& where, bool compact);
+int report(Console& console, const korvex3_calls::Outcome& outcome, const Where& where, bool compact);
 
 }  // namespace korvex3_cli

@@ -20,25 +20,25 @@ const char* noteBefore(std::string_view name)
 
 }  // namespace
 
-Prepared prepareRequest(const Subcommand& command, const std::vector<std::string>& arguments, std::istream& in)
+Prepared prepareRequest(const korvex3_calls::Subcommand& command, const std::vector<std::string>& arguments, std::istream& in)
 {
     const std::string name(command.name);
     if (arguments.size() > 1)
         return {std::nullopt, name + " takes one argument at most"};
-    Request request;
-    switch (argumentOf(command)) {
-    case Argument::None:
+    korvex3_calls::Request request;
+    switch (korvex3_calls::argumentOf(command)) {
+    case korvex3_calls::Argument::None:
         if (!arguments.empty())
             return {std::nullopt, name + " takes no argument"};
         return {request, {}};
-    case Argument::Task: {
+    case korvex3_calls::Argument::Task: {
         const auto task = arguments.empty() ? std::nullopt : wholeNumber<korvex3_u32>(arguments[0]);
         if (!task)
             return {std::nullopt, name + " needs the task id, a number from 0 to 4294967295"};
         request.task = *task;
         return {request, {}};
     }
-    case Argument::Json:
+    case korvex3_calls::Argument::Json:
         break;
     }
     if (arguments.empty())
@@ -50,12 +50,12 @@ Prepared prepareRequest(const Subcommand& command, const std::vector<std::string
     return {request, {}};
 }
 
-int runRequest(Console& console, const Connection& connection, const Subcommand& command,
-               const Request& request, bool compact)
+int runRequest(Console& console, const Connection& connection, const korvex3_calls::Subcommand& command,
+               const korvex3_calls::Request& request, bool compact)
 {
     if (const char* note = noteBefore(command.name))
         console.err << note << '\n';
-    const Outcome outcome = call(command, connection.handle, connection.timeout, request);
+    const korvex3_calls::Outcome outcome = korvex3_calls::call(command, connection.handle, connection.timeout, request);
     return report(console, outcome, connection.where, compact);
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "call.h"
-#include "command_table.h"
-#include "verdict.h"
+#include "calls/call.h"
+#include "calls/command_table.h"
+#include "calls/verdict.h"
 
 namespace korvex3_cli {
 
@@ -21,7 +21,7 @@ constexpr std::array<Step, 4> kSteps = {{
     {"enter", ""},
     {"open-shift", R"({"user_id": 1, "user_name": "Demo"})"},
     {"open-doc", R"({"doc_kind": 1, "user_id": 1})"},
-    {"add-item", kExampleItem},
+    {"add-item", korvex3_calls::kExampleItem},
 }};
 
 struct Need {
@@ -62,8 +62,8 @@ std::optional<std::string> prepareSimulated(Console& console, int handle, korvex
     std::string done;
     for (int i = 0; i < int(start); ++i) {
         const Step& step = kSteps[std::size_t(i)];
-        const Outcome outcome = call(*findSubcommand(step.command), handle, timeout, {step.json, 0});
-        const auto verdict = outcome.code == 0 ? verdictOf(outcome.text) : std::nullopt;
+        const korvex3_calls::Outcome outcome = korvex3_calls::call(*korvex3_calls::findSubcommand(step.command), handle, timeout, {step.json, 0});
+        const auto verdict = outcome.code == 0 ? korvex3_calls::verdictOf(outcome.text) : std::nullopt;
         const std::string name(step.command);
         if (!verdict || !verdict->accepted())
             return name + " failed with result " + std::to_string(outcome.code) +
@@ -72,7 +72,7 @@ std::optional<std::string> prepareSimulated(Console& console, int handle, korvex
         const char* last = nullptr;
         const bool followed =
             !outcome.taskId || korvex3_follow_task(handle, timeout, *outcome.taskId, kDeadlineMs, kPauseMs, last) == 0;
-        const auto finished = outcome.taskId ? verdictOf(last) : verdict;
+        const auto finished = outcome.taskId ? korvex3_calls::verdictOf(last) : verdict;
         if (!followed || !finished || !finished->accepted())
             return name + " (task id " + std::to_string(*outcome.taskId) + ") was not finished";
         done += (done.empty() ? "" : ", ") + name;

@@ -81,7 +81,7 @@ int runTool(const std::vector<std::string>& arguments, Console& console, std::is
         return showTrace(options.rest[1], console.out, console.err);
     }
 
-    const Subcommand* command = findSubcommand(options.command);
+    const korvex3_calls::Subcommand* command = korvex3_calls::findSubcommand(options.command);
     if (!command)
         return usageError(console, "no command " + options.command);
     const Prepared prepared = prepareRequest(*command, options.rest, in);

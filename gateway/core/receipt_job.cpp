@@ -11,21 +11,21 @@ namespace {
 constexpr std::uint64_t kTaskRunning = 3;
 constexpr std::uint64_t kTaskRunningExtended = 103;
 
-bool accepted(const korvex3_cli::Outcome& outcome)
+bool accepted(const korvex3_calls::Outcome& outcome)
 {
     const auto answer = answerOf(outcome);
     return answer && answer->response == 0;
 }
 
 // May the request have reached the register, so that a document may be open?
-bool mayHaveArrived(const korvex3_cli::Outcome& outcome)
+bool mayHaveArrived(const korvex3_calls::Outcome& outcome)
 {
     return outcome.code == korvex3::kOk || outcome.taskId.value_or(0) != 0;
 }
 
 }  // namespace
 
-nlohmann::json stepError(const std::string& step, const korvex3_cli::Outcome& outcome)
+nlohmann::json stepError(const std::string& step, const korvex3_calls::Outcome& outcome)
 {
     if (const auto answer = answerOf(outcome)) {
         return {{"code", "register_refused"},
@@ -41,12 +41,12 @@ nlohmann::json stepError(const std::string& step, const korvex3_cli::Outcome& ou
             {"message", step + ": " + korvex3_describe(outcome.code)}};
 }
 
-korvex3_cli::Outcome ReceiptJob::step(const char* state, const std::string& label, std::string_view name,
+korvex3_calls::Outcome ReceiptJob::step(const char* state, const std::string& label, std::string_view name,
                                       const nlohmann::json& json)
 {
-    korvex3_cli::Request request;
+    korvex3_calls::Request request;
     request.json = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return link_.call(*korvex3_cli::findSubcommand(name), request, record_.key, state, label);
+    return link_.call(*korvex3_calls::findSubcommand(name), request, record_.key, state, label);
 }
 
 bool ReceiptJob::run()

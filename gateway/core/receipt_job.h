@@ -32,7 +32,7 @@ public:
     bool settle();
 
 private:
-    korvex3_cli::Outcome step(const char* state, const std::string& label, std::string_view name,
+    korvex3_calls::Outcome step(const char* state, const std::string& label, std::string_view name,
                               const nlohmann::json& json);
     bool follow(std::uint32_t task);
     // Cancels the open document: true when the register answered.
@@ -46,6 +46,6 @@ private:
 };
 
 // {"code", "message", "step", ...}: why a step did not do its part.
-nlohmann::json stepError(const std::string& step, const korvex3_cli::Outcome& outcome);
+nlohmann::json stepError(const std::string& step, const korvex3_calls::Outcome& outcome);
 
 }  // namespace korvex3d

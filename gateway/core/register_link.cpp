@@ -1,16 +1,16 @@
 #include "register_link.h"
 
 #include "settings.h"
-#include "verdict.h"
+#include "calls/verdict.h"
 
 namespace korvex3d {
 
 namespace {
 
-bool takesTask(const korvex3_cli::Subcommand& command)
+bool takesTask(const korvex3_calls::Subcommand& command)
 {
-    return std::holds_alternative<korvex3_cli::TaskJsonFunction>(command.function) ||
-           std::holds_alternative<korvex3_cli::TaskFunction>(command.function);
+    return std::holds_alternative<korvex3_calls::TaskJsonFunction>(command.function) ||
+           std::holds_alternative<korvex3_calls::TaskFunction>(command.function);
 }
 
 // Result codes of a failed exchange: the register may be out of reach.
@@ -30,11 +30,11 @@ void startTrace(int handle, const std::string& id, const TraceSettings& trace)
 
 }  // namespace
 
-std::optional<Answer> answerOf(const korvex3_cli::Outcome& outcome)
+std::optional<Answer> answerOf(const korvex3_calls::Outcome& outcome)
 {
     if (outcome.code != 0)
         return std::nullopt;
-    const auto verdict = korvex3_cli::verdictOf(outcome.text);
+    const auto verdict = korvex3_calls::verdictOf(outcome.text);
     if (!verdict)
         return std::nullopt;
     return Answer{verdict->response, verdict->extended, verdict->data};
@@ -74,7 +74,7 @@ int RegisterLink::ensureOpen()
     return 0;
 }
 
-korvex3_cli::Outcome RegisterLink::call(const korvex3_cli::Subcommand& command, const korvex3_cli::Request& request,
+korvex3_calls::Outcome RegisterLink::call(const korvex3_calls::Subcommand& command, const korvex3_calls::Request& request,
                                         const std::string& key, const char* state, const std::string& step)
 {
     const bool counted = takesTask(command);
@@ -90,17 +90,17 @@ korvex3_cli::Outcome RegisterLink::call(const korvex3_cli::Subcommand& command, 
         nextTask_ += used;
         korvex3_set_next_task(handle_, task);
     }
-    return record(std::string(command.name), korvex3_cli::call(command, handle_, timeout_, request));
+    return record(std::string(command.name), korvex3_calls::call(command, handle_, timeout_, request));
 }
 
-korvex3_cli::Outcome RegisterLink::query(std::uint32_t task)
+korvex3_calls::Outcome RegisterLink::query(std::uint32_t task)
 {
-    korvex3_cli::Request request;
+    korvex3_calls::Request request;
     request.task = task;
-    return call(*korvex3_cli::findSubcommand("query"), request);
+    return call(*korvex3_calls::findSubcommand("query"), request);
 }
 
-korvex3_cli::Outcome RegisterLink::record(const std::string& function, const korvex3_cli::Outcome& outcome)
+korvex3_calls::Outcome RegisterLink::record(const std::string& function, const korvex3_calls::Outcome& outcome)
 {
     const auto answer = answerOf(outcome);
     // "Still running" answers a status query as it should: a poll, not a refusal.

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "call.h"
+#include "calls/call.h"
 #include "journal.h"
 #include "metrics.h"
 #include "settings.h"
@@ -20,7 +20,7 @@ struct Answer {
     std::uint64_t extended = 0;
     nlohmann::json data;
 };
-std::optional<Answer> answerOf(const korvex3_cli::Outcome& outcome);
+std::optional<Answer> answerOf(const korvex3_calls::Outcome& outcome);
 
 class RegisterLink {
 public:
@@ -37,10 +37,10 @@ public:
     // A call by the tool's command name. For functions that take a task id, the id is written
     // to the journal first: as a step of receipt `key` (moving it to `state`), or on its own
     // when `key` is empty.
-    korvex3_cli::Outcome call(const korvex3_cli::Subcommand& command, const korvex3_cli::Request& request,
+    korvex3_calls::Outcome call(const korvex3_calls::Subcommand& command, const korvex3_calls::Request& request,
                               const std::string& key = {}, const char* state = nullptr, const std::string& step = {});
     // The status query about `task`.
-    korvex3_cli::Outcome query(std::uint32_t task);
+    korvex3_calls::Outcome query(std::uint32_t task);
 
     // Frees the texts the library handed out so far; callers have copied what they keep.
     void freeTexts();
@@ -49,7 +49,7 @@ public:
 
 private:
     int ensureOpen();
-    korvex3_cli::Outcome record(const std::string& function, const korvex3_cli::Outcome& outcome);
+    korvex3_calls::Outcome record(const std::string& function, const korvex3_calls::Outcome& outcome);
 
     std::string id_;
     std::string address_;

@@ -1,5 +1,6 @@
 #include "register_operations.h"
 
+#include "calls/verdict.h"
 #include "input_rules.h"
 
 namespace korvex3d {
@@ -14,23 +15,28 @@ nlohmann::json answersJson(const std::optional<bool>& answered)
     return answered ? nlohmann::json(*answered) : nlohmann::json();
 }
 
-nlohmann::json callJson(const korvex3_cli::Outcome& outcome)
+nlohmann::json callJson(const korvex3_calls::Outcome& outcome)
 {
-    return {{"result", outcome.code},
-            {"message", korvex3_describe(outcome.code)},
-            {"task_id", outcome.taskId ? nlohmann::json(*outcome.taskId) : nlohmann::json()},
-            {"output", outputJson(outcome.text)}};
+    nlohmann::json answer = {{"result", outcome.code},
+                             {"message", korvex3_describe(outcome.code)},
+                             {"task_id", outcome.taskId ? nlohmann::json(*outcome.taskId) : nlohmann::json()},
+                             {"output", outputJson(outcome.text)}};
+    // The register's refusal in the library's words, so that no client keeps its own table.
+    const auto verdict = outcome.code == korvex3::kOk ? korvex3_calls::verdictOf(outcome.text) : std::nullopt;
+    if (verdict && !verdict->accepted())
+        answer["refusal"] = korvex3_describe_response(std::uint32_t(verdict->response), std::uint32_t(verdict->extended));
+    return answer;
 }
 
 // The calls run by the register's worker, in order.
-Result<std::vector<korvex3_cli::Outcome>> runOnWorker(Service& service, RegisterWorker& worker,
+Result<std::vector<korvex3_calls::Outcome>> runOnWorker(Service& service, RegisterWorker& worker,
                                                       std::vector<CallJob> calls)
 {
     auto future = worker.submitCalls(std::move(calls));
     if (!future)
         return queueFull(service, worker);
     try {
-        std::vector<korvex3_cli::Outcome> outcomes = future->get();
+        std::vector<korvex3_calls::Outcome> outcomes = future->get();
         if (outcomes.empty())
             return Failure{FailureKind::Unavailable, "stopping", "the service is stopping", {}};
         return outcomes;
@@ -80,7 +86,7 @@ nlohmann::json serviceHealth(Service& service)
 
 nlohmann::json registerList(Service& service)
 {
-    std::vector<std::optional<std::future<std::vector<korvex3_cli::Outcome>>>> probes;
+    std::vector<std::optional<std::future<std::vector<korvex3_calls::Outcome>>>> probes;
     for (const auto& worker : service.workers())
         probes.push_back(worker->length() == 0 ? worker->submitCalls({{"info", {}}}) : std::nullopt);
     nlohmann::json list = nlohmann::json::array();
@@ -107,7 +113,7 @@ Result<nlohmann::json> registerView(Service& service, const std::string& registe
     nlohmann::json body = {{"id", worker->id()}, {"address", worker->address()},
                            {"answers", answersJson(worker->answered())}, {"queue", worker->length()}};
     const char* names[] = {"info", "state", "fdstate"};
-    const auto& read = std::get<std::vector<korvex3_cli::Outcome>>(outcomes);
+    const auto& read = std::get<std::vector<korvex3_calls::Outcome>>(outcomes);
     for (std::size_t i = 0; i < read.size(); ++i)
         body[names[i]] = callJson(read[i]);
     return body;
@@ -119,17 +125,17 @@ Result<nlohmann::json> runCall(Service& service, const std::string& registerId, 
     RegisterWorker* worker = service.worker(registerId);
     if (!worker)
         return unknownRegister(registerId);
-    const korvex3_cli::Subcommand* command = korvex3_cli::findSubcommand(name);
+    const korvex3_calls::Subcommand* command = korvex3_calls::findSubcommand(name);
     if (!command)
         return Failure{FailureKind::NotFound, "unknown_call", "no device function is called " + name, {}};
     if (const auto controls = controlCharacterPaths(input); !controls.empty())
         return Failure{FailureKind::Refused, "invalid_input", "texts may not hold control characters", controls};
     CallJob call{name, {}};
-    switch (korvex3_cli::argumentOf(*command)) {
-    case korvex3_cli::Argument::Json:
+    switch (korvex3_calls::argumentOf(*command)) {
+    case korvex3_calls::Argument::Json:
         call.request.json = input.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         break;
-    case korvex3_cli::Argument::Task: {
+    case korvex3_calls::Argument::Task: {
         const auto task = input.is_object() ? input.find("task_id") : input.end();
         if (!input.is_object() || task == input.end() || !task->is_number_unsigned() ||
             task->get<std::uint64_t>() > 0xFFFFFFFFu)
@@ -137,13 +143,13 @@ Result<nlohmann::json> runCall(Service& service, const std::string& registerId, 
         call.request.task = task->get<korvex3_u32>();
         break;
     }
-    case korvex3_cli::Argument::None:
+    case korvex3_calls::Argument::None:
         break;
     }
     const auto outcomes = runOnWorker(service, *worker, {call});
     if (const Failure* failure = std::get_if<Failure>(&outcomes))
         return *failure;
-    return callJson(std::get<std::vector<korvex3_cli::Outcome>>(outcomes).front());
+    return callJson(std::get<std::vector<korvex3_calls::Outcome>>(outcomes).front());
 }
 
 Result<nlohmann::json> queueView(Service& service, const std::string& registerId)

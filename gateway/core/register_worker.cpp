@@ -87,12 +87,12 @@ bool RegisterWorker::queued(const std::string& key) const
                        [&](const Job& job) { return !job.reply && job.view.what == key; });
 }
 
-std::optional<std::future<std::vector<korvex3_cli::Outcome>>> RegisterWorker::submitCalls(std::vector<CallJob> calls)
+std::optional<std::future<std::vector<korvex3_calls::Outcome>>> RegisterWorker::submitCalls(std::vector<CallJob> calls)
 {
     std::string names;
     for (const CallJob& call : calls)
         names += (names.empty() ? "" : " ") + call.name;
-    auto reply = std::make_shared<std::promise<std::vector<korvex3_cli::Outcome>>>();
+    auto reply = std::make_shared<std::promise<std::vector<korvex3_calls::Outcome>>>();
     auto future = reply->get_future();
     if (!push({{"call", names, nowMs(), false}, std::move(calls), reply}))
         return std::nullopt;
@@ -155,14 +155,14 @@ void RegisterWorker::loop()
         }
         std::string failed;
         std::exception_ptr failure;
-        std::vector<korvex3_cli::Outcome> outcomes;
+        std::vector<korvex3_calls::Outcome> outcomes;
         try {
             if (unsettled_)
                 settleAll();
             if (!idle)
                 outcomes = execute(queue_.front());  // only this thread removes the front
             else if (probe)
-                link_.call(*korvex3_cli::findSubcommand("info"), {});
+                link_.call(*korvex3_calls::findSubcommand("info"), {});
         } catch (const std::exception& error) {
             // The journal could not keep a change: nothing more goes out for that receipt until
             // the journal takes changes again and it is settled (or run, if still queued).
@@ -184,7 +184,7 @@ void RegisterWorker::loop()
             if (answered_ == true)
                 lastContactMs_ = nowMs();
         }
-        std::shared_ptr<std::promise<std::vector<korvex3_cli::Outcome>>> reply;
+        std::shared_ptr<std::promise<std::vector<korvex3_calls::Outcome>>> reply;
         {
             std::lock_guard<std::mutex> guard(lock_);
             if (!idle) {
@@ -201,13 +201,13 @@ void RegisterWorker::loop()
     }
 }
 
-std::vector<korvex3_cli::Outcome> RegisterWorker::execute(Job& job)
+std::vector<korvex3_calls::Outcome> RegisterWorker::execute(Job& job)
 {
-    std::vector<korvex3_cli::Outcome> outcomes;
+    std::vector<korvex3_calls::Outcome> outcomes;
     if (!job.reply)
         runReceipt(job.view.what);
     for (const CallJob& call : job.calls)
-        outcomes.push_back(link_.call(*korvex3_cli::findSubcommand(call.name), call.request));
+        outcomes.push_back(link_.call(*korvex3_calls::findSubcommand(call.name), call.request));
     return outcomes;
 }
 

@@ -30,7 +30,7 @@ struct WorkerSettings {
 // A call of the `calls` route: the tool's command name and its JSON text or task.
 struct CallJob {
     std::string name;
-    korvex3_cli::Request request;
+    korvex3_calls::Request request;
 };
 
 // A job as the queue route shows it.
@@ -63,7 +63,7 @@ public:
     Admission admitReceipt(const std::string& key, const std::string& bodyHash, const std::string& body,
                            ReceiptRecord& record);
     // Runs the calls one after the other; nothing when the queue is full.
-    std::optional<std::future<std::vector<korvex3_cli::Outcome>>> submitCalls(std::vector<CallJob> calls);
+    std::optional<std::future<std::vector<korvex3_calls::Outcome>>> submitCalls(std::vector<CallJob> calls);
 
     const std::string& id() const { return settings_.id; }
     const std::string& address() const { return settings_.address; }
@@ -79,12 +79,12 @@ private:
     struct Job {
         JobView view;
         std::vector<CallJob> calls;
-        std::shared_ptr<std::promise<std::vector<korvex3_cli::Outcome>>> reply;
+        std::shared_ptr<std::promise<std::vector<korvex3_calls::Outcome>>> reply;
     };
 
     void loop();
     // The calls' outcomes; a receipt has none.
-    std::vector<korvex3_cli::Outcome> execute(Job& job);
+    std::vector<korvex3_calls::Outcome> execute(Job& job);
     void runReceipt(const std::string& key);
     void settleAll();
     bool queued(const std::string& key) const;  // under lock_

@@ -29,7 +29,7 @@ bool makeFolder(const std::string& path, std::string& error)
 // A simulated register as --sim starts it: in the emulation mode with a shift open.
 std::vector<CallJob> readyForSales()
 {
-    korvex3_cli::Request shift;
+    korvex3_calls::Request shift;
     shift.json = R"({"user_id": 1, "user_name": "Demo"})";
     return {{"enter", {}}, {"open-shift", shift}};
 }

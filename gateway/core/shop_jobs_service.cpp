@@ -22,7 +22,7 @@ Json refusedCall(const std::string& code, const std::string& message, const std:
 }
 
 // The data of a call the register did as asked; null otherwise.
-Json dataOf(const korvex3_cli::Outcome& outcome)
+Json dataOf(const korvex3_calls::Outcome& outcome)
 {
     const Json output = outputJson(outcome.text);
     if (outcome.code != 0 || !output.is_object() || output.value("response", Json()) != 0)

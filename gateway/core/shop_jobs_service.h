@@ -28,7 +28,7 @@ public:
     void markReceiptSent(const korvex3_fleet::OutboxReceipt& receipt) override;
 
 private:
-    using Outcomes = std::vector<korvex3_cli::Outcome>;
+    using Outcomes = std::vector<korvex3_calls::Outcome>;
     // The last reading of a register, and the one under way.
     struct Reading {
         std::optional<std::future<Outcomes>> pending;

@@ -71,6 +71,10 @@ KORVEX3_API int korvex3_set_trace_mask(int on);
 // "the command needs an open shift: open a shift" for response 12.
 KORVEX3_API const char* korvex3_describe_response(korvex3_u32 response, korvex3_u32 extended);
 
+// The name the tool's subcommand and korvex3d's `/calls/{name}` give an exported device function
+// ("korvex3_get_info" -> "info"): static text, or null for a name that is not a device function.
+KORVEX3_API const char* korvex3_call_name(const char* exported);
+
 // Connections. korvex3_open returns a positive handle, or a negative result code.
 KORVEX3_API int korvex3_open(const char* address, korvex3_u16 timeout, KORVEX3_OUT(const char*) out);
 KORVEX3_API int korvex3_close(int handle);

@@ -90,6 +90,7 @@ def _declare(library: ctypes.CDLL) -> None:
         "korvex3_log_path": ([], _text),
         "korvex3_describe": ([_int], _text),
         "korvex3_describe_response": ([_u32, _u32], _text),
+        "korvex3_call_name": ([_text], _text),
         "korvex3_set_next_task": ([_int, _u32], _int),
         "korvex3_free_texts": ([_int], _int),
         "korvex3_follow_task": ([_int, _u16, _u32, _u32, _u32, _text_out], _int),

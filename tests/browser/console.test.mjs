@@ -124,7 +124,7 @@ describe('korvex3d web console', () => {
 
   test('a receipt made through the form appears in the journal as fiscalised', async () => {
     await page.getByRole('button', { name: 'Open the shift' }).click();
-    await page.locator('#shift-outcome', { hasText: /Opening the shift: (Done|The register refused: the shift is open)/ }).waitFor({ timeout: settleMs });
+    await page.locator('#shift-outcome', { hasText: /Opening the shift: (Done|The register refused: the command needs a closed shift)/ }).waitFor({ timeout: settleMs });
     await screenshot('2-shift-opened');
     const { outcome, key } = await makeReceipt('Чай чёрный «Байкал»', '150.00', '200.00');
     assert.match(outcome, /Receipt fiscalised: fiscal document \d+/);

@@ -1,13 +1,13 @@
 // The names POST /v1/registers/{id}/calls/{name} takes are the service's API: point-of-sale
-// programs are written against them. They come from the tool's command table today, so a
-// renamed tool command would silently change the API; this pins them with the function each
-// one calls.
+// programs are written against them. The tool's subcommands take the same names from the same
+// table, so a command renamed for the tool would silently change the API; this pins them with
+// the function each one calls.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "command_table.h"
+#include "calls/command_table.h"
 
 namespace gateway_tests {
 namespace {
@@ -54,7 +54,7 @@ TEST(GatewayCallNames, TheApisCallNamesAndTheirFunctionsStayAsPublished)
         {"register", "korvex3_fremu_registration"},
     };
     std::map<std::string, std::string> served;
-    for (const korvex3_cli::Subcommand& command : korvex3_cli::subcommands())
+    for (const korvex3_calls::Subcommand& command : korvex3_calls::subcommands())
         served.emplace(command.name, command.exported);
     EXPECT_EQ(served, published);
 }

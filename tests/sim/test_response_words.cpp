@@ -30,4 +30,19 @@ TEST(ResponseWords, SaysWhatToDoWhereTheRegisterIsMissingSomething)
     EXPECT_STREQ(korvex3_describe_response(9999, 0), "unknown response code");
 }
 
+// docs/codes.md lists the codes for readers: the same codes with the library's own words, so
+// that the page cannot fall behind the table that the tool, korvex3d and Python print from.
+TEST(ResponseWords, TheCodesPageShowsTheLibrarysWords)
+{
+    const std::string page = testing_support::readFile(KORVEX3_SOURCE_DIR "/docs/codes.md");
+    const std::regex row(R"(\n\| (\d+) \| ([^|\n]+) \|)");
+    int rows = 0;
+    for (std::sregex_iterator m(page.begin(), page.end(), row), end; m != end; ++m, ++rows)
+        EXPECT_EQ((*m)[2].str(), korvex3_describe_response(std::stoul((*m)[1]), 0)) << "code " << (*m)[1];
+    int described = 0;
+    for (unsigned code = 0; code < 1000; ++code)
+        described += std::string(korvex3_describe_response(code, 0)) != "unknown response code";
+    EXPECT_EQ(rows, described) << "docs/codes.md and the library's table list different codes";
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // The list of registers and the chosen register's identity, state, shift and fiscal drive.
 import { get, registerPath } from './api.js';
 import { cell, definitionList, element, localTime, problemText, replaceChildren } from './dom.js';
-import { refusalIn, resultWords } from './words.js';
+import { refusalText } from './words.js';
 
 function answers(register) {
   const value = register.answers ?? register.reachable ?? register.online;
@@ -72,9 +72,9 @@ function factsOf(data, group) {
   const call = data[callOf[group]];
   const lines = [];
   if (call && Number(call.result) !== 0)
-    lines.push(['Not read', `result ${call.result}: ${call.message || resultWords(call.result)}`]);
-  else if (call && refusalIn(call.output))
-    lines.push(['Refused', refusalIn(call.output)]);
+    lines.push(['Not read', `result ${call.result}: ${call.message}`]);
+  else if (call && call.refusal)
+    lines.push(['Refused', refusalText(call)]);
   for (const [label, path, shown = (v) => v] of facts[group]) {
     const value = at(data, path);
     if (value !== undefined)

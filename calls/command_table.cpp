@@ -1,11 +1,10 @@
-#include "command_table.h"
+#include "calls/command_table.h"
 
 #include <algorithm>
 #include <initializer_list>
 
-#include "link/command_table.h"
 
-namespace korvex3_cli {
+namespace korvex3_calls {
 
 namespace {
 
@@ -39,8 +38,8 @@ constexpr std::string_view kSelectionKeys =
 
 constexpr std::string_view kImportKeys = "fd_doc_id    number of the fiscal document (0 when not given)";
 
-// A subcommand without its name: the tool's name for a function comes from the library's
-// command table, so that the tool and the library cannot disagree about it.
+// A call without its name: the name comes from the library (korvex3_call_name), so that the
+// tool, korvex3d and the library cannot disagree about it.
 struct Row {
     std::string_view exported;
     DeviceFunction function;
@@ -54,9 +53,10 @@ std::vector<Subcommand> named(std::initializer_list<Row> rows)
 {
     std::vector<Subcommand> named;
     for (const Row& row : rows) {
-        const korvex::CommandRow* command = korvex::commandOfFunction(row.exported);
-        named.push_back({command ? command->tool : row.exported, row.exported, row.function, row.summary, row.keys,
-                         row.required, row.example});
+        // The rows' names are string literals, so data() ends in NUL.
+        const char* name = korvex3_call_name(row.exported.data());
+        named.push_back({name ? std::string_view(name) : row.exported, row.exported, row.function, row.summary,
+                         row.keys, row.required, row.example});
     }
     return named;
 }
@@ -264,4 +264,4 @@ const Subcommand* findSubcommand(std::string_view name)
     return found == table.end() ? nullptr : &*found;
 }
 
-}  // namespace korvex3_cli
+}  // namespace korvex3_calls

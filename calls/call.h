@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "command_table.h"
+#include "calls/command_table.h"
 
-namespace korvex3_cli {
+namespace korvex3_calls {
 
 // What goes into a call: the JSON text for functions that take one, the task for a query.
 struct Request {
@@ -22,4 +22,4 @@ struct Outcome {
 
 Outcome call(const Subcommand& command, int handle, korvex3_u16 timeout, const Request& request);
 
-}  // namespace korvex3_cli
+}  // namespace korvex3_calls

@@ -1,6 +1,6 @@
-#include "verdict.h"
+#include "calls/verdict.h"
 
-namespace korvex3_cli {
+namespace korvex3_calls {
 
 nlohmann::json parsedText(const std::string& text) { return nlohmann::json::parse(text, nullptr, false); }
 
@@ -30,4 +30,4 @@ std::optional<Verdict> verdictOf(const char* text)
     return text ? verdictOf(std::optional<std::string>(text)) : std::nullopt;
 }
 
-}  // namespace korvex3_cli
+}  // namespace korvex3_calls

@@ -1,6 +1,6 @@
-#include "call.h"
+#include "calls/call.h"
 
-namespace korvex3_cli {
+namespace korvex3_calls {
 
 namespace {
 
@@ -57,4 +57,4 @@ Outcome call(const Subcommand& command, int handle, korvex3_u16 timeout, const R
     return std::visit(Caller{handle, timeout, request}, command.function);
 }
 
-}  // namespace korvex3_cli
+}  // namespace korvex3_calls

@@ -1,12 +1,14 @@
 #pragma once
-// Reading a result envelope {"data":…,"extended":n,"response":n} handed out by the library.
+// The one reader of a result envelope {"data":…,"extended":n,"response":n} handed out by the library.
 
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-namespace korvex3_cli {
+#include "korvex3/korvex3.h"
+
+namespace korvex3_calls {
 
 struct Verdict {
     unsigned long long response = 0;
@@ -15,7 +17,7 @@ struct Verdict {
 
     bool accepted() const { return response == 0 && extended == 0; }
     // The register's answer about a task it is still working on.
-    bool running() const { return response == 3 && extended == 103; }
+    bool running() const { return response == KORVEX3_RESPONSE_RUNNING && extended == KORVEX3_EXTENDED_RUNNING; }
 };
 
 // The envelope's members, or nullopt for a text that is not an envelope (an error list, say).
@@ -25,4 +27,4 @@ std::optional<Verdict> verdictOf(const char* text);
 // The text parsed as JSON, or a discarded value when it is not JSON.
 nlohmann::json parsedText(const std::string& text);
 
-}  // namespace korvex3_cli
+}  // namespace korvex3_calls

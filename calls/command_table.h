@@ -1,6 +1,7 @@
 #pragma once
-// Every exported device function of the library as one subcommand of the tool: its name,
-// the function it calls, and the help that says what it sends and which JSON keys it takes.
+// The table of calls: every exported device function of the library once, with its name (the
+// tool's subcommand, korvex3d's /calls/{name} and the fleet's call jobs), the function and its
+// kind of input, and the help that says what it sends and which JSON keys it takes.
 
 #include <string_view>
 #include <variant>
@@ -8,7 +9,7 @@
 
 #include "korvex3/korvex3.h"
 
-namespace korvex3_cli {
+namespace korvex3_calls {
 
 // The shapes of the exported device functions; the alternative held is the kind of call.
 using InfoFunction = int (*)(int, korvex3_u16, const char*&);
@@ -49,4 +50,4 @@ const std::vector<Subcommand>& subcommands();
 // The subcommand of that name, or null.
 const Subcommand* findSubcommand(std::string_view name);
 
-}  // namespace korvex3_cli
+}  // namespace korvex3_calls
