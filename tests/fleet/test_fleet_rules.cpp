@@ -66,6 +66,7 @@ TEST(FleetAlerts, EachRuleFiresPastItsLimitAndNotBefore)
         {"unsent_oldest_ms", now - 4 * day, "unsent documents over 3 days old"},
         {"unsent_oldest_ms", nullptr, nullptr},
         {"fd_valid_until_ms", now + 29 * day, "fiscal drive ends within 30 days"},
+        {"answers", false, "does not answer"},
         {"last_contact_ms", now - 11 * minute, "no contact for 10 minutes"},
         {"last_contact_ms", nullptr, "no contact for 10 minutes"},
         {"updated_ms", now - 121'000, kStaleAlert},
