@@ -35,7 +35,11 @@ struct ConsoleState {
 class ConsoleApi {
 public:
     explicit ConsoleApi(ConsoleState state) : state_(std::move(state)) {}
-    ~ConsoleApi() { lanes_.stop(); }
+    ~ConsoleApi() { stopJobs(); }
+
+    // Waits for the jobs on their way to the hub, whose answers still need the server; later
+    // ones are refused.
+    void stopJobs() { lanes_.stop(); }
 
     // A request whose path starts with /v1/; `reply` is called once, perhaps later.
     void handle(const korvex3d::HttpRequest& request, korvex3d::HttpServer::Reply reply);

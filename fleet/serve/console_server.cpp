@@ -134,6 +134,7 @@ int ConsoleServer::start(std::string& error)
 void ConsoleServer::stop()
 {
     changes_.close();
+    api_->stopJobs();
     server_.stop();
     bucket_.stop();
     receiptsReader_.stop();
