@@ -130,6 +130,18 @@ describe('head office console', () => {
     await screenshot('5-job-result');
   });
 
+  test('on a narrow screen each register stands as a card with its labels', async () => {
+    await page.goto(`${console_.url}/#`);
+    await page.setViewportSize({ width: 380, height: 800 });
+    await row('S1', 'r1').waitFor({ timeout: settleMs });
+    assert.equal(await page.locator('#registers thead').isVisible(), false);
+    const label = await row('S1', 'r1').locator('td[data-label="State"]')
+      .evaluate((cell) => getComputedStyle(cell, '::before').content);
+    assert.equal(label, '"State: "');
+    await screenshot('6-narrow');
+    await page.setViewportSize({ width: 1280, height: 900 });
+  });
+
   test('no script error and no policy violation', () => {
     assert.deepEqual(problems, []);
   });
