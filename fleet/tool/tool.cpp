@@ -139,7 +139,8 @@ int runFleetTool(const std::vector<std::string>& arguments, std::ostream& out, s
         return kExitUsage;
     }
     HubConnection hub;
-    if (!hub.open(line->hub, false, error)) {
+    // The console runs for months: it starts with the hub down and never stops reconnecting.
+    if (!hub.open(line->hub, line->command == "serve", error)) {
         err << "korvex3-fleet: " << error << "\n";
         return kExitFailed;
     }

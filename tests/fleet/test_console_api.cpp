@@ -329,6 +329,40 @@ TEST_F(ConsoleApiTest, BadInputGetsAJsonErrorAndTheServerGoesOn)
     EXPECT_EQ(getJson("/v1/summary")["total"], 0);
 }
 
+TEST(ConsoleHub, TheConsoleServesWhileTheHubIsDownAndReadsItOnceItComesUp)
+{
+    korvex3_tests::NatsHub hub{singleNode()};
+    HubConnection office;
+    std::string error;
+    ASSERT_TRUE(office.open(hubSettings(hub.clientUrls()), true, error)) << error;
+    ServeSettings settings;
+    settings.port = 0;
+    settings.report = [](const std::string&) {};
+    ConsoleServer console(office.jetStream(), settings);
+    const int port = console.start(error);
+    ASSERT_GT(port, 0) << error;
+    std::thread serving([&console] { console.serve(); });
+    httplib::Client http("127.0.0.1", port);
+    const auto early = http.Get("/v1/summary");
+    ASSERT_TRUE(early);
+    EXPECT_EQ(Json::parse(early->body)["total"], 0);
+
+    ASSERT_TRUE(hub.start(error)) << error;
+    ASSERT_TRUE(eventually([&office] { return office.connected(); }));
+    std::ostringstream report;
+    ASSERT_TRUE(setupHub(office.jetStream(), {1, kDefaultDuplicateWindow, false}, report, error)) << error;
+    kvStore* raw = nullptr;
+    ASSERT_EQ(js_KeyValue(&raw, office.jetStream(), kRegistersBucket), NATS_OK);
+    KeyValuePtr bucket(raw);
+    ASSERT_EQ(kvStore_PutString(nullptr, bucket.get(), "A.r1", R"({"answers": true})"), NATS_OK);
+    EXPECT_TRUE(eventually([&http] {
+        const auto summary = http.Get("/v1/summary");
+        return summary && Json::parse(summary->body)["total"] == 1;
+    }));
+    console.stop();
+    serving.join();
+}
+
 TEST(ConsoleSettings, AnAddressOtherThanLoopbackNeedsAToken)
 {
     struct Case {
