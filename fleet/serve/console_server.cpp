@@ -136,9 +136,10 @@ void ConsoleServer::stop()
     changes_.close();
     api_->stopJobs();
     server_.stop();
-    bucket_.stop();
-    receiptsReader_.stop();
-    resultsReader_.stop();
+    for (Follower* follower : {&bucket_, &receiptsReader_, &resultsReader_})
+        follower->requestStop();
+    for (Follower* follower : {&bucket_, &receiptsReader_, &resultsReader_})
+        follower->stop();
 }
 
 void ConsoleServer::handle(korvex3d::HttpRequest request, korvex3d::HttpServer::Reply reply)

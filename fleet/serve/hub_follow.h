@@ -26,6 +26,9 @@ public:
     Follower& operator=(const Follower&) = delete;
 
     void start(std::function<void(const std::atomic<bool>& stopping)> round);
+    // Asks the thread to end and returns at once, so that several end at the same time.
+    void requestStop() { stopping_ = true; }
+    // Asks, then waits for the thread.
     void stop();
 
 private:
