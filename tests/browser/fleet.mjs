@@ -60,10 +60,11 @@ export async function startHub() {
   };
 }
 
-export async function startConsole(fleetProgram, hubUrl, healthEvery) {
+// `extra`: more of serve's options, such as --token-file FILE.
+export async function startConsole(fleetProgram, hubUrl, healthEvery, extra = []) {
   execFileSync(fleetProgram, ['--server', hubUrl, 'setup'], { stdio: 'pipe' });
   const console_ = startChild(fleetProgram, ['--server', hubUrl, 'serve', '--listen', '127.0.0.1:0',
-    '--health-every', String(healthEvery)], 'korvex3-fleet serve');
+    '--health-every', String(healthEvery), ...extra], 'korvex3-fleet serve');
   const [, url] = await console_.waitFor(/console on (http:\/\/127\.0\.0\.1:\d+)\//);
   return { url, stop: console_.stop, log: console_.log };
 }

@@ -4,6 +4,7 @@
 // and the chart's last hour counts the receipts made here. Each step leaves a screenshot.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -31,8 +32,8 @@ describe('head office console', () => {
   let page;
   let problems;
 
-  async function screenshot(name) {
-    await page.screenshot({ path: path.join(artifacts, `fleet-${name}.png`), fullPage: true });
+  async function screenshot(name, on = page) {
+    await on.screenshot({ path: path.join(artifacts, `fleet-${name}.png`), fullPage: true });
   }
 
   const row = (shop, register) => page.locator(`#registers tr.register[data-key="${shop}/${register}"]`);
@@ -140,6 +141,30 @@ describe('head office console', () => {
     assert.equal(label, '"State: "');
     await screenshot('6-narrow');
     await page.setViewportSize({ width: 1280, height: 900 });
+  });
+
+  test('with a token the page asks for it once, then shows the chain and follows it live', async () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'korvex3-fleet-token-'));
+    const tokenFile = path.join(folder, 'token');
+    fs.writeFileSync(tokenFile, 'head-office-secret\n');
+    const guarded = await startConsole(fleetProgram, hub.url, 10, ['--token-file', tokenFile]);
+    const tab = await browser.context.newPage();
+    const tabProblems = watchProblems(tab);
+    try {
+      await tab.goto(guarded.url);
+      await tab.getByLabel('Bearer token (kept in this tab only)').fill('head-office-secret');
+      await tab.getByRole('button', { name: 'Use it' }).click();
+      await tab.locator('#registers-count', { hasText: '6 registers match' }).waitFor({ timeout: settleMs });
+      await tab.locator('#live', { hasText: /^Live: updated/ }).waitFor({ timeout: settleMs });
+      assert.equal(await tab.locator('#token-form').isVisible(), false);
+      await screenshot('7-token', tab);
+    } finally {
+      await tab.close();
+      await guarded.stop();
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+    // The refusals before the token was given are the only complaints.
+    assert.deepEqual(tabProblems.filter((problem) => !problem.includes('401')), []);
   });
 
   test('no script error and no policy violation', () => {
