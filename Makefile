@@ -2,11 +2,13 @@
 # make sanitize  the same tests built with AddressSanitizer + UndefinedBehaviorSanitizer
 # make tsan      the tests that call on several handles from several threads, with ThreadSanitizer
 # make fuzz      every fuzz target for FUZZ_SECONDS on its committed corpus (clang, ASan + UBSan)
-# make browser-test  the web console in headless Chromium against korvex3d with a simulated register
+# make browser-test  the web console in headless Chromium against korvex3d with a simulated register,
+#                and head office's console against nats-server and three shops
 # make demo      builds, runs a guided day against the built-in register simulator, then serves
 #                the web console of korvex3d with a simulated register
 # make python-test  the Python package's tests against the built library and simulator
 # make bench     Release build of the benchmarks; runs them and prints one table (JSON in build-bench/bench.json)
+# make fleet-console-bench  head office's console in headless Chromium with 10,000 registers (Release build)
 # make gateway-test  the korvex3d tests alone (receipts, crash and restart, routes)
 # make soak      the fleet's soak at full size: 300 jobs to three shops on a three-node hub through a
 #                node crash, a shop's crash and the whole hub away for 20 s (make test runs it small)
@@ -18,7 +20,7 @@ FUZZ_SECONDS ?= 20
 PYTHON ?= /usr/bin/python3
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEX3_WERROR=ON -DKORVEX3_BENCH=OFF
 
-.PHONY: deps build test sanitize tsan fuzz browser-test demo python-test bench gateway-test soak deb
+.PHONY: deps build test sanitize tsan fuzz browser-test demo python-test bench fleet-console-bench gateway-test soak deb
 
 deps:
 	scripts/install-deps
@@ -54,7 +56,8 @@ fuzz: deps
 # Screenshots of each step go to $(BUILD)/browser-artifacts/.
 browser-test: build
 	cd tests/browser && npm ci --no-audit --no-fund
-	cd tests/browser && KORVEX3D=$(CURDIR)/$(BUILD)/gateway/korvex3d ARTIFACTS=$(CURDIR)/$(BUILD)/browser-artifacts npm test
+	cd tests/browser && KORVEX3D=$(CURDIR)/$(BUILD)/gateway/korvex3d KORVEX3_FLEET=$(CURDIR)/$(BUILD)/fleet/korvex3-fleet \
+	    STAND_IN_SHOP=$(CURDIR)/$(BUILD)/tests/korvex3_stand_in_shop ARTIFACTS=$(CURDIR)/$(BUILD)/browser-artifacts npm test
 
 # The guided day, then korvex3d with a simulated register for the web console (Ctrl-C ends it).
 # Builds only what it runs (the tool, the simulator, korvex3d with its console), not the tests.
@@ -78,6 +81,11 @@ bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEX3_BENCH=ON -DBUILD_TESTING=OFF
 	ninja -C build-bench -j $(JOBS) korvex3-bench
 	build-bench/bench/korvex3-bench --benchmark_out=build-bench/bench.json --benchmark_out_format=json
+fleet-console-bench: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEX3_BENCH=ON -DBUILD_TESTING=OFF
+	ninja -C build-bench -j $(JOBS) korvex3-fleet bench_fleet_fill
+	cd tests/browser && npm ci --no-audit --no-fund
+	BUILD=$(CURDIR)/build-bench node bench/fleet_console.mjs
 
 # Debian's hardening flags (fortify, stack protector, relro, now), as a package build would use.
 deb: deps

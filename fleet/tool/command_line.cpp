@@ -30,7 +30,8 @@ namespace {
 
 enum Option {
     kServer = 1000, kUser, kPasswordFile, kCreds, kCa, kCert, kKeyFile, kDomain, kHelp,
-    kReplicas, kDuplicateWindow, kForce, kShop, kAlerts, kJson, kHealthEvery, kJobKey, kWait, kDurable, kFollow
+    kReplicas, kDuplicateWindow, kForce, kShop, kAlerts, kJson, kHealthEvery, kJobKey, kWait, kDurable, kFollow,
+    kListen, kTokenFile
 };
 
 // Before the command: the connection's. "--key" there is the client certificate's key file.
@@ -60,6 +61,8 @@ const option kJobOptions[] = {
     {"wait", required_argument, nullptr, kWait},
     {"durable", required_argument, nullptr, kDurable},
     {"follow", no_argument, nullptr, kFollow},
+    {"listen", required_argument, nullptr, kListen},
+    {"token-file", required_argument, nullptr, kTokenFile},
     {"help", no_argument, nullptr, kHelp},
     {nullptr, 0, nullptr, 0},
 };
@@ -71,6 +74,7 @@ const std::map<std::string, std::set<std::string>> kCommandOptions = {
     {"call", {"key", "wait"}},
     {"receipt", {"key", "wait"}},
     {"receipts", {"durable", "follow"}},
+    {"serve", {"listen", "token-file", "health-every"}},
 };
 
 std::optional<long> numberIn(const char* text, long low, long high)
@@ -104,6 +108,7 @@ std::string applyCommandOption(int code, const char* value, CommandLine& line)
     case kHealthEvery: {
         const auto seconds = numberIn(value, 1, 86400);
         line.registers.healthEvery = std::chrono::seconds(seconds.value_or(0));
+        line.serve.healthEvery = line.registers.healthEvery;
         return seconds ? "" : "--health-every takes 1 to 86400 seconds";
     }
     case kJobKey: line.key = value; return validKey(value) ? "" : std::string("--key takes ") + kKeyRule;
@@ -114,6 +119,8 @@ std::string applyCommandOption(int code, const char* value, CommandLine& line)
     }
     case kDurable: line.durable = value; return validId(value) ? "" : std::string("--durable takes ") + kIdRule;
     case kFollow: line.follow = true; return "";
+    case kListen: line.serve.listen = value; return "";
+    case kTokenFile: line.serve.tokenFile = value; return "";
     default: return "unknown option";
     }
 }

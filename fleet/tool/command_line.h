@@ -9,6 +9,7 @@
 
 #include "hub_connection.h"
 #include "registers.h"
+#include "serve_command.h"
 #include "setup.h"
 
 namespace korvex3_fleet {
@@ -21,6 +22,7 @@ struct CommandLine {
     std::set<std::string> given;     // the command options used, for checking they fit the command
     SetupRequest setup;
     RegistersRequest registers;
+    ServeRequest serve;
     std::string key;                 // empty: a fresh one
     std::chrono::seconds wait{30};
     std::string durable;

@@ -72,16 +72,26 @@ bool jobOf(const CommandLine& line, std::istream& in, JobRequest& job, std::stri
         && readObject(text, "the receipt", job.body[member::kReceipt], error);
 }
 
-int runCommand(const CommandLine& line, const JobRequest& job, jsCtx* jetStream, std::ostream& out, std::string& error)
+void stopOnSignals()
+{
+    stopRequested = false;
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+}
+
+int runCommand(const CommandLine& line, const JobRequest& job, const ServeSettings& serve, jsCtx* jetStream,
+               std::ostream& out, std::string& error)
 {
     if (line.command == "setup")
         return setupHub(jetStream, line.setup, out, error) ? kExitOk : kExitFailed;
     if (line.command == "registers")
         return listRegisters(jetStream, line.registers, out, error) ? kExitOk : kExitFailed;
+    if (line.command == "serve") {
+        stopOnSignals();
+        return runServe(jetStream, serve, stopRequested, out, error) ? kExitOk : kExitFailed;
+    }
     if (line.command == "receipts") {
-        stopRequested = false;
-        std::signal(SIGINT, requestStop);
-        std::signal(SIGTERM, requestStop);
+        stopOnSignals();
         return feedReceipts(jetStream, {line.durable, line.follow}, stopRequested, out, error) ? kExitOk : kExitFailed;
     }
     switch (sendJob(jetStream, job, out, error)) {
@@ -95,7 +105,8 @@ int runCommand(const CommandLine& line, const JobRequest& job, jsCtx* jetStream,
 
 bool takesNoWords(const CommandLine& line)
 {
-    return line.command == "setup" || line.command == "registers" || line.command == "receipts";
+    return line.command == "setup" || line.command == "registers" || line.command == "receipts"
+        || line.command == "serve";
 }
 
 }  // namespace
@@ -117,19 +128,23 @@ int runFleetTool(const std::vector<std::string>& arguments, std::ostream& out, s
         return kExitUsage;
     }
     JobRequest job;
+    ServeSettings serve;
     error = settingsProblem(line->hub);
     if (error.empty() && !takesNoWords(*line))
         jobOf(*line, in, job, error);
+    if (error.empty() && line->command == "serve")
+        serveSettingsOf(line->serve, serve, error);
     if (!error.empty()) {
         err << "korvex3-fleet: " << error << "\n";
         return kExitUsage;
     }
     HubConnection hub;
-    if (!hub.open(line->hub, false, error)) {
+    // The console runs for months: it starts with the hub down and never stops reconnecting.
+    if (!hub.open(line->hub, line->command == "serve", error)) {
         err << "korvex3-fleet: " << error << "\n";
         return kExitFailed;
     }
-    const int status = runCommand(*line, job, hub.jetStream(), out, error);
+    const int status = runCommand(*line, job, serve, hub.jetStream(), out, error);
     if (status != kExitOk)
         err << "korvex3-fleet: " << error << "\n";
     return status;

@@ -29,10 +29,10 @@ void addSecurityHeaders(HttpResponse& response)
     response.setHeader("Cache-Control", "no-cache");
 }
 
-const ConsoleFile* fileAt(std::string_view path)
+const ConsoleFile* fileAt(const std::vector<ConsoleFile>& files, std::string_view path)
 {
     const std::string_view name = path == "/" ? "index.html" : path.substr(1);
-    for (const ConsoleFile& file : consoleFiles())
+    for (const ConsoleFile& file : files)
         if (file.path == name)
             return &file;
     return nullptr;
@@ -57,8 +57,13 @@ std::string_view consoleContentType(std::string_view path)
 
 HttpResponse consoleResponse(const std::string& method, const std::string& path)
 {
+    return consoleResponse(consoleFiles(), method, path);
+}
+
+HttpResponse consoleResponse(const std::vector<ConsoleFile>& files, const std::string& method, const std::string& path)
+{
     HttpResponse response;
-    const ConsoleFile* file = fileAt(path);
+    const ConsoleFile* file = fileAt(files, path);
     if (!file) {
         sendError(response, 404, "not_found", "no such route");
         return response;

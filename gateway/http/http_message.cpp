@@ -67,4 +67,14 @@ std::optional<std::string> HttpRequest::param(std::string_view name) const
     return std::nullopt;
 }
 
+std::vector<std::string> pathSegments(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 1;
+    for (std::size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1)
+        parts.push_back(path.substr(start, slash - start));
+    parts.push_back(path.substr(start));
+    return parts;
+}
+
 }  // namespace korvex3d

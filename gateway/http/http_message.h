@@ -33,6 +33,9 @@ struct HttpResponse {
     void setHeader(std::string name, std::string value) { headers.emplace_back(std::move(name), std::move(value)); }
 };
 
+// "/v1/registers/r1" as {"v1", "registers", "r1"}: the path's segments after its first '/'.
+std::vector<std::string> pathSegments(const std::string& path);
+
 // %XX sequences decoded, and '+' as a space when `plusIsSpace` (query strings); nothing for a
 // malformed escape.
 std::optional<std::string> percentDecoded(std::string_view text, bool plusIsSpace);

@@ -40,19 +40,9 @@ constexpr std::size_t kGeneralLane = 64;
 // Beyond a register's queue, room for clients waiting on receipts already queued.
 constexpr std::size_t kWaitingClients = 64;
 
-std::vector<std::string> segments(const std::string& path)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 1;
-    for (std::size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1)
-        parts.push_back(path.substr(start, slash - start));
-    parts.push_back(path.substr(start));
-    return parts;
-}
-
 bool matches(const char* pattern, const std::vector<std::string>& parts, RouteMatch& match)
 {
-    const std::vector<std::string> expected = segments(pattern);
+    const std::vector<std::string> expected = pathSegments(pattern);
     if (expected.size() != parts.size())
         return false;
     RouteMatch found;
@@ -83,7 +73,7 @@ void Router::handle(HttpRequest request, HttpServer::Reply reply)
         HttpResponse response = consoleResponse(request.method, request.path);
         return reply(std::move(response));
     }
-    const std::vector<std::string> parts = segments(request.path);
+    const std::vector<std::string> parts = pathSegments(request.path);
     RouteMatch match;
     const Route* route = nullptr;
     std::string allowed;

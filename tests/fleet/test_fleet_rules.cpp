@@ -66,6 +66,7 @@ TEST(FleetAlerts, EachRuleFiresPastItsLimitAndNotBefore)
         {"unsent_oldest_ms", now - 4 * day, "unsent documents over 3 days old"},
         {"unsent_oldest_ms", nullptr, nullptr},
         {"fd_valid_until_ms", now + 29 * day, "fiscal drive ends within 30 days"},
+        {"answers", false, "does not answer"},
         {"last_contact_ms", now - 11 * minute, "no contact for 10 minutes"},
         {"last_contact_ms", nullptr, "no contact for 10 minutes"},
         {"updated_ms", now - 121'000, kStaleAlert},
@@ -138,11 +139,26 @@ TEST(FleetCommandLine, KeyBeforeTheCommandIsTheTlsKeyAndAfterItTheJobsKey)
         {{"--server", "nats://127.0.0.1:1", "call", "s/r", "x", "--key", "a b"}, "--key takes"},
         {{"--server", "nats://127.0.0.1:1", "--bogus", "setup"}, "unknown option --bogus"},
         {{"--server", "nats://127.0.0.1:1", "registers", "--shop"}, "an option lacks its value"},
+        {{"--server", "nats://127.0.0.1:1", "registers", "--listen", "127.0.0.1:1"}, "registers takes no --listen"},
+        {{"--server", "nats://127.0.0.1:1", "serve", "--durable", "x"}, "serve takes no --durable"},
     };
     for (const Case& c : refused) {
         EXPECT_FALSE(parseCommandLine(c.arguments, error)) << c.error;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     }
+}
+
+TEST(FleetCommandLine, ServeTakesWhereToListenItsTokenFileAndTheShopsHealthInterval)
+{
+    std::string error;
+    const auto serve = parseCommandLine({"--server", "nats://127.0.0.1:1", "serve", "--listen", "[::1]:0",
+                                         "--token-file", "t", "--health-every", "5"},
+                                        error);
+    ASSERT_TRUE(serve) << error;
+    EXPECT_EQ(serve->serve.listen, "[::1]:0");
+    EXPECT_EQ(serve->serve.tokenFile, "t");
+    EXPECT_EQ(serve->serve.healthEvery.count(), 5);
+    EXPECT_EQ(parseCommandLine({"--server", "nats://127.0.0.1:1", "serve"}, error)->serve.listen, "127.0.0.1:8490");
 }
 
 }  // namespace
