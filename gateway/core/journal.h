@@ -45,11 +45,17 @@ public:
     // Before a step goes out: the receipt's new state and step, and the task id it takes.
     void beginStep(const std::string& registerId, const std::string& key, const char* state,
                    const std::string& step, std::uint32_t task);
+    // Before the closing goes out (flushed): its task id, the fiscal drive's last document read
+    // just before (none when it could not be read) and the time, seconds since 1970.
+    void beginClosing(const std::string& registerId, const std::string& key, std::uint32_t task,
+                      std::optional<std::uint32_t> lastDocument, std::int64_t sentAt);
     // A task id taken by a call outside any receipt.
     void recordTask(const std::string& registerId, std::uint32_t task, const std::string& step);
     void fiscalised(const std::string& registerId, const std::string& key, const nlohmann::json& fdNumber,
                     const nlohmann::json& fdDate, const nlohmann::json& fdSign);
     void failed(const std::string& registerId, const std::string& key, const nlohmann::json& error);
+    // The closing went out and nothing proves what became of it: an operator must look.
+    void unknown(const std::string& registerId, const std::string& key, const nlohmann::json& error);
 
     std::optional<ReceiptRecord> find(const std::string& registerId, const std::string& key);
     // Newest first.
@@ -61,6 +67,10 @@ public:
 
 private:
     void execute(const char* sql);
+    void addMissingColumns();
+    void writeStep(const std::string& registerId, const std::string& key, const char* state, const std::string& step,
+                   std::uint32_t task, std::optional<std::uint32_t> lastDocument, std::int64_t sentAt);
+    void settle(const std::string& registerId, const std::string& key, const char* state, const nlohmann::json& error);
     void checkIntact();
 
     std::mutex lock_;

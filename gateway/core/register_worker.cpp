@@ -208,7 +208,7 @@ void RegisterWorker::runReceipt(const std::string& key)
     const auto record = journal_.find(settings_.id, key);
     if (!record || record->state != receipt_state::kQueued)
         return;
-    if (ReceiptJob(link_, journal_, *record, settings_.follow).run())
+    if (ReceiptJob(link_, journal_, *record, settings_.follow, stopping_).run())
         finish(key);
     else
         unsettled_ = true;
@@ -225,7 +225,7 @@ void RegisterWorker::settleAll()
                 queue_.push_back({{"receipt", record.key, record.createdMs, false}, {}, nullptr});
             continue;
         }
-        if (ReceiptJob(link_, journal_, record, settings_.follow).settle())
+        if (ReceiptJob(link_, journal_, record, settings_.follow, stopping_).settle())
             finish(record.key);
         else
             left = true;

@@ -3,6 +3,7 @@
 // the library allows one call at a time per handle. The queue is bounded; before each job the
 // worker settles receipts left in flight.
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -23,7 +24,7 @@ struct WorkerSettings {
     std::string address;
     korvex3_u16 timeout = 5000;
     std::size_t capacity = 64;  // jobs waiting or running
-    FollowBounds follow;
+    std::chrono::milliseconds follow{30000};  // how long a closing's task is followed at once
     TraceSettings trace;
 };
 
@@ -97,7 +98,7 @@ private:
     std::condition_variable wake_;
     std::deque<Job> queue_;  // the front one runs while `running_`
     bool running_ = false;
-    bool stopping_ = false;
+    std::atomic<bool> stopping_{false};  // set under lock_; read by a receipt's steps without it
     bool unsettled_ = true;  // receipts in flight may wait in the journal
     // Apart from the queue's lock, which admissions hold across a journal write: health reads
     // these at once, whatever the disk does.
