@@ -25,6 +25,8 @@ CREATE INDEX IF NOT EXISTS receipts_by_time ON receipts (register, created_ms);
 CREATE TABLE IF NOT EXISTS tasks (
   register TEXT NOT NULL, task INTEGER NOT NULL, key TEXT, step TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS tasks_by_register ON tasks (register, task);
+CREATE TABLE IF NOT EXISTS accepted_documents (
+  register TEXT PRIMARY KEY, last_document INTEGER NOT NULL, accepted_ms INTEGER NOT NULL);
 )";
 
 constexpr const char* kColumns =
@@ -360,6 +362,30 @@ std::vector<ReceiptRecord> Journal::unsettled(const std::string& registerId)
     while (rows.step())
         records.push_back(recordOf(rows));
     return records;
+}
+
+std::optional<std::uint32_t> Journal::newestDocument(const std::string& registerId)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    // fd_number is kept as JSON text: a number's text, or 'null'.
+    Statement newest(db_, "SELECT MAX(n) FROM ("
+                          "SELECT MAX(CAST(fd_number AS INTEGER)) AS n FROM receipts "
+                          "WHERE register = ?1 AND state = 'fiscalised' AND fd_number <> 'null' "
+                          "UNION ALL SELECT MAX(last_document) FROM receipts WHERE register = ?1 "
+                          "UNION ALL SELECT last_document FROM accepted_documents WHERE register = ?1)");
+    newest.bind(1, registerId);
+    if (!newest.step() || newest.null(0))
+        return std::nullopt;
+    return std::uint32_t(newest.number(0));
+}
+
+void Journal::acceptDocuments(const std::string& registerId, std::uint32_t number)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    const Flushed flushed(db_);
+    Statement accept(db_, "INSERT INTO accepted_documents (register, last_document, accepted_ms) VALUES (?1, ?2, ?3) "
+                          "ON CONFLICT (register) DO UPDATE SET last_document = ?2, accepted_ms = ?3");
+    accept.bind(1, registerId).bind(2, std::int64_t(number)).bind(3, nowMs()).step();
 }
 
 std::uint32_t Journal::highestTask(const std::string& registerId)

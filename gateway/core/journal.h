@@ -62,6 +62,12 @@ public:
     std::vector<ReceiptRecord> list(const std::string& registerId, const JournalQuery& query);
     // Receipts not final, oldest first.
     std::vector<ReceiptRecord> unsettled(const std::string& registerId);
+    // The newest fiscal document of this register that the journal knows: its fiscalised
+    // receipts' numbers, the drive's last document recorded before each closing, and what an
+    // operator accepted. Nothing when it knows none.
+    std::optional<std::uint32_t> newestDocument(const std::string& registerId);
+    // An operator's decision: the register's documents up to `number` are known.
+    void acceptDocuments(const std::string& registerId, std::uint32_t number);
     // The highest task id this register's receipts and calls have used; 0 when none.
     std::uint32_t highestTask(const std::string& registerId);
 

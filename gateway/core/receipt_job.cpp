@@ -147,6 +147,8 @@ void ReceiptJob::after(void* user, const korvex3_receipt_step* step)
         job.lastDocument_ = accepted ? lastDocumentIn(step->text) : std::nullopt;
     else if (step->step == KORVEX3_STEP_CANCEL_DOC)
         job.cancelAnswered_ = step->result == 0;
+    else if (step->step == KORVEX3_STEP_ENTER)
+        job.enteredMode_ = true;
 }
 
 bool ReceiptJob::run()

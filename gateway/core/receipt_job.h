@@ -31,6 +31,8 @@ public:
     // document opened but not closed is cancelled and the receipt failed; a closing that went
     // out is resolved by its task, or proved from the fiscal drive. False as for run().
     bool settle();
+    // Whether the engine had to enter the emulation mode again: the register restarted.
+    bool enteredMode() const { return enteredMode_; }
 
 private:
     static int before(void* user, const korvex3_receipt_step* step);
@@ -49,6 +51,7 @@ private:
     bool closingTold_ = false;
     bool cancelTried_ = false;
     bool cancelAnswered_ = false;
+    bool enteredMode_ = false;
     std::exception_ptr journalFailure_;  // a journal write failed in the observer: rethrown after
 };
 

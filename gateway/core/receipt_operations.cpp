@@ -39,6 +39,8 @@ Result<ReceiptRecord> takeReceipt(Service& service, const std::string& registerI
     RegisterWorker* worker = service.worker(registerId);
     if (!worker)
         return unknownRegister(registerId);
+    if (const std::string behind = worker->journalBehind(); !behind.empty())
+        return Failure{FailureKind::Unavailable, "journal_behind", behind, {}};
     if (!validIdempotencyKey(key))
         return Failure{FailureKind::Malformed, "bad_idempotency_key",
                        "the Idempotency-Key is required: 1 to 128 letters, digits and . _ : ~ -", {}};

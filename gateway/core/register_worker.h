@@ -73,6 +73,9 @@ public:
     std::optional<bool> answered() const;
     // Why the register's work stands still: the journal could not keep a change. Empty when it can.
     std::string journalError() const;
+    // Why the register's receipts stop: it holds receipts the journal does not know. Empty when
+    // it holds none (or has not been compared yet).
+    std::string journalBehind() const;
 
 private:
     struct Job {
@@ -86,6 +89,9 @@ private:
     std::vector<korvex3_cli::Outcome> execute(Job& job);
     void runReceipt(const std::string& key);
     void settleAll();
+    // Compares the register's fiscal drive with the journal (at start, and after the register
+    // may have restarted), once nothing is left in flight.
+    void compareJournal();
     bool queued(const std::string& key) const;  // under lock_
     void finish(const std::string& key);
     bool push(Job job);  // false when the queue is full
@@ -105,6 +111,8 @@ private:
     mutable std::mutex statusLock_;
     std::optional<bool> answered_;
     std::string journalError_;
+    std::string journalBehind_;
+    bool compareDue_ = true;  // the worker's own: at start and after a register restart
     std::thread thread_;
 };
 

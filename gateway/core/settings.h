@@ -37,6 +37,8 @@ struct Settings {
     std::size_t queue = 64;                        // jobs per register, waiting or running
     std::size_t bodyLimit = 256 * 1024;            // bytes of a request body
     TraceSettings trace;
+    bool reconcile = false;  // compare each register's fiscal drive with the journal, then end
+    bool accept = false;     // with reconcile: take the registers' current documents as known
     bool help = false;
 };
 
