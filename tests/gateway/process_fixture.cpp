@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <random>
 
 #include "gateway_fixture.h"
 #include "journal.h"
@@ -18,12 +21,34 @@ void ProcessTest::SetUp()
     std::filesystem::create_directories(folder);
 }
 
+namespace {
+
+// Ports below the kernel's local port range: one the kernel never hands out by itself, so that
+// a register started again on it finds it free, not taken meanwhile by an outgoing connection
+// (a connection to the dead register's port can even connect to itself) or another test.
+std::vector<int> portsToTry()
+{
+    int low = 32768;
+    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low;
+    std::mt19937 random(std::random_device{}());
+    std::vector<int> ports;
+    for (int i = 0; i < 20; ++i)
+        ports.push_back(std::uniform_int_distribution<int>(10000, std::max(10001, low - 1))(random));
+    return ports;
+}
+
+}  // namespace
+
 void ProcessTest::startSimulator(const std::vector<std::string>& options)
 {
-    std::vector<std::string> arguments{"--port", std::to_string(registerPort), "--state", folder + "/register.json"};
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    simulator = std::make_unique<ChildProcess>(KORVEX3_SIM_PROGRAM, arguments);
-    registerAddress = simulator->listeningOn();
+    for (const int port : registerPort ? std::vector<int>{registerPort} : portsToTry()) {
+        std::vector<std::string> arguments{"--port", std::to_string(port), "--state", folder + "/register.json"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        simulator = std::make_unique<ChildProcess>(KORVEX3_SIM_PROGRAM, arguments);
+        registerAddress = simulator->listeningOn();
+        if (!registerAddress.empty())
+            break;
+    }
     ASSERT_FALSE(registerAddress.empty());
     registerPort = std::stoi(registerAddress.substr(registerAddress.rfind(':') + 1));
 }

@@ -19,7 +19,7 @@ class ProcessTest : public ::testing::Test {
 protected:
     void SetUp() override;
 
-    // Starts the simulator on `registerPort` (0: any; the first start keeps the one it got)
+    // Starts the simulator on `registerPort` (0 at first: a free one, which later starts keep)
     // with the state file and `options`.
     void startSimulator(const std::vector<std::string>& options);
     // Starts korvex3d on register r1 with the journal in the test's folder and `options`.
