@@ -1,6 +1,6 @@
-// Receipts through korvex3d against the same simulated register as direct library calls, in
-// one run: receipts per second through the service, and the latency it adds (the journal's
-// synchronous writes, HTTP, the queue) over the library's own calls.
+// Receipts through korvex3d against a simulated register, and by the library directly against
+// one alike, in one run: receipts per second through the service, and the latency it adds (the
+// journal's synchronous writes, HTTP, the queue) over the library's receipt engine run directly.
 #include <unistd.h>
 
 #include <atomic>
@@ -19,20 +19,28 @@ namespace {
 
 constexpr const char* kItem = R"({"dept_id": 1, "price": 10000, "quant": 10000, "intcode": "A1", "name": "Tea"})";
 
-// One simulated register (tasks finish at once) shared by both benchmarks, and the service
-// serving it; made on first use.
+// A simulated register (tasks finish at once) in the emulation mode with a shift open; its handle.
+int readyRegister(std::unique_ptr<korvex::sim::Simulator>& simulator)
+{
+    korvex::sim::Options options;
+    options.settings.taskDelay = std::chrono::milliseconds(0);
+    simulator = std::make_unique<korvex::sim::Simulator>(options);
+    simulator->start();
+    const char* out = nullptr;
+    const int handle = korvex3_open(simulator->address().c_str(), 2000, out);
+    korvex3_u32 task = 0;
+    korvex3_fremu_enter(handle, 2000, out);
+    korvex3_fremu_open_shift(handle, 2000, task, R"({"user_id": 1})", out);
+    return handle;
+}
+
+// Two registers alike, made on first use: one driven directly, one by the service (which must
+// be its register's only driver: receipts it did not make would stop its sales).
 struct Bench {
     Bench()
     {
-        korvex::sim::Options options;
-        options.settings.taskDelay = std::chrono::milliseconds(0);
-        simulator = std::make_unique<korvex::sim::Simulator>(options);
-        simulator->start();
-        const char* out = nullptr;
-        handle = korvex3_open(simulator->address().c_str(), 2000, out);
-        korvex3_u32 task = 0;
-        korvex3_fremu_enter(handle, 2000, out);
-        korvex3_fremu_open_shift(handle, 2000, task, R"({"user_id": 1})", out);
+        handle = readyRegister(direct);
+        korvex3_close(readyRegister(simulator));
         // The journal on the same disk as the benchmark's temporary files.
         korvex3d::Settings settings;
         settings.listenPort = 0;
@@ -54,8 +62,9 @@ struct Bench {
         std::filesystem::remove_all(dataDir);
     }
 
-    std::unique_ptr<korvex::sim::Simulator> simulator;
+    std::unique_ptr<korvex::sim::Simulator> direct;
     int handle = 0;
+    std::unique_ptr<korvex::sim::Simulator> simulator;
     std::unique_ptr<korvex3d::HttpGateway> gateway;
     std::string dataDir;
     int port = 0;
@@ -68,15 +77,14 @@ Bench& bench()
     return instance;
 }
 
-// The steps the service sends for one receipt, made with the library directly.
+const std::string kReceipt =
+    std::string(R"({"operator": {"user_id": 1}, "items": [)") + kItem + R"(], "payments": {"cash": 10000}})";
+
+// The receipt as the service runs it, by the library's receipt engine directly.
 void directReceipt(const Bench& b)
 {
     const char* out = nullptr;
-    korvex3_u32 task = 0;
-    korvex3_fremu_open_doc(b.handle, 2000, task, R"({"doc_kind": 1, "user_id": 1})", out);
-    korvex3_fremu_add_item(b.handle, 2000, task, kItem, out);
-    korvex3_fremu_close_doc(b.handle, 2000, task, R"({"cash": 10000})", out);
-    korvex3_fremu_query(b.handle, 2000, task, out);
+    korvex3_receipt_run(b.handle, 2000, kReceipt.c_str(), 30000, nullptr, out);
     korvex3_free_texts(b.handle);
 }
 
@@ -99,10 +107,8 @@ void ServiceReceipt(benchmark::State& state)
     httplib::Client client("127.0.0.1", b.port);
     client.set_read_timeout(60, 0);
     static std::atomic<int> keys{0};
-    const std::string receipt =
-        std::string(R"({"operator": {"user_id": 1}, "items": [)") + kItem + R"(], "payments": {"cash": 10000}})";
-    // With one client, the direct time per receipt is measured right before, on the same
-    // register, so that the difference is what the service adds.
+    // With one client, the direct time per receipt is measured right before, on a register
+    // alike, so that the difference is what the service adds.
     const bool alone = state.threads() == 1;
     constexpr int kDirect = 50;
     double direct = 0;
@@ -115,7 +121,7 @@ void ServiceReceipt(benchmark::State& state)
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const std::string key = "bench-" + std::to_string(getpid()) + "-" + std::to_string(keys++);
-        const auto res = client.Post("/v1/registers/b1/receipts", {{"Idempotency-Key", key}}, receipt, "application/json");
+        const auto res = client.Post("/v1/registers/b1/receipts", {{"Idempotency-Key", key}}, kReceipt, "application/json");
         if (!res || res->status != 201) {
             state.SkipWithError("the service did not fiscalise a receipt");
             break;

@@ -6,7 +6,7 @@
 #include "calls/command_table.h"
 #include "exit_status.h"
 #include "input.h"
-#include "receipt_plan.h"
+#include "receipt_file_help.h"
 
 namespace korvex3_cli {
 

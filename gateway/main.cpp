@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "http_gateway.h"
+#include "reconcile.h"
 #include "settings.h"
 #include "sim/cli/stop_signals.h"
 
@@ -18,6 +19,11 @@ int main(int argc, char** argv)
     if (parsed.settings->help) {
         std::cout << korvex3d::kUsage;
         return 0;
+    }
+
+    if (parsed.settings->reconcile) {
+        korvex3_initialize();
+        return korvex3d::reconcile(*parsed.settings, std::cout);
     }
 
     const sigset_t stopSignals = korvex::sim::blockStopSignals();

@@ -1,5 +1,6 @@
 #include "journal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -22,16 +23,26 @@ CREATE TABLE IF NOT EXISTS receipts (
   fd_number TEXT NOT NULL DEFAULT 'null', fd_date TEXT NOT NULL DEFAULT 'null',
   fd_sign TEXT NOT NULL DEFAULT 'null', error TEXT NOT NULL DEFAULT 'null',
   created_ms INTEGER NOT NULL, updated_ms INTEGER NOT NULL,
+  last_document INTEGER, sent_at INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY (register, key));
 CREATE INDEX IF NOT EXISTS receipts_by_time ON receipts (register, created_ms);
 CREATE TABLE IF NOT EXISTS tasks (
   register TEXT NOT NULL, task INTEGER NOT NULL, key TEXT, step TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS tasks_by_register ON tasks (register, task);
+CREATE TABLE IF NOT EXISTS accepted_documents (
+  register TEXT PRIMARY KEY, last_document INTEGER NOT NULL, accepted_ms INTEGER NOT NULL);
 )";
 
 constexpr const char* kColumns =
     "register, key, body_hash, body, state, step, close_task, fd_number, fd_date, fd_sign, error, "
-    "created_ms, updated_ms";
+    "created_ms, updated_ms, last_document, sent_at";
+
+// Columns later versions added to the receipts, with their definitions: a journal written
+// before them gets them when it is opened.
+constexpr std::pair<const char*, const char*> kAddedColumns[] = {
+    {"last_document", "INTEGER"},
+    {"sent_at", "INTEGER NOT NULL DEFAULT 0"},
+};
 
 // A change that must survive a power loss: WAL commits are flushed to the disk while it lives,
 // together with every buffered commit before them (the WAL is written in order).
@@ -62,6 +73,9 @@ ReceiptRecord recordOf(const Statement& row)
     r.error = storedJson(row.text(10));
     r.createdMs = row.number(11);
     r.updatedMs = row.number(12);
+    if (!row.null(13))
+        r.lastDocument = std::uint32_t(row.number(13));
+    r.sentAt = row.number(14);
     return r;
 }
 
@@ -98,6 +112,7 @@ bool Journal::open(const std::string& path, std::string& error)
         execute("PRAGMA synchronous=NORMAL");
         execute(kSchema);
         createFleetTables();
+        addMissingColumns();
         checkIntact();
     } catch (const std::exception& failure) {
         error = "the journal " + path + " cannot be used: " + failure.what() +
@@ -120,6 +135,19 @@ void Journal::checkIntact()
             findings += (findings.empty() ? "" : "; ") + line;
     if (!findings.empty())
         throw std::runtime_error("journal: the file is damaged (" + findings.substr(0, 300) + ")");
+}
+
+void Journal::addMissingColumns()
+{
+    std::vector<std::string> present;
+    {
+        Statement columns(db_, "PRAGMA table_info(receipts)");
+        while (columns.step())
+            present.push_back(columns.text(1));
+    }
+    for (const auto& [name, definition] : kAddedColumns)
+        if (std::find(present.begin(), present.end(), name) == present.end())
+            execute((std::string("ALTER TABLE receipts ADD COLUMN ") + name + " " + definition).c_str());
 }
 
 void Journal::execute(const char* sql)
@@ -163,20 +191,40 @@ Journal::Admission Journal::admit(const std::string& registerId, const std::stri
 void Journal::beginStep(const std::string& registerId, const std::string& key, const char* state,
                         const std::string& step, std::uint32_t task)
 {
+    writeStep(registerId, key, state, step, task, std::nullopt, 0);
+}
+
+void Journal::beginClosing(const std::string& registerId, const std::string& key, std::uint32_t task,
+                           std::optional<std::uint32_t> lastDocument, std::int64_t sentAt)
+{
+    writeStep(registerId, key, receipt_state::kClosingSent, "close-doc", task, lastDocument, sentAt);
+}
+
+void Journal::writeStep(const std::string& registerId, const std::string& key, const char* state,
+                        const std::string& step, std::uint32_t task, std::optional<std::uint32_t> lastDocument,
+                        std::int64_t sentAt)
+{
     std::lock_guard<std::mutex> guard(lock_);
     // The closing is the step whose record an outcome is settled from; the steps before it may
     // be lost with a power cut (the open document is then cancelled, as after any crash).
+    const bool closing = std::string(state) == receipt_state::kClosingSent;
     std::optional<Flushed> flushed;
-    if (std::string(state) == receipt_state::kClosingSent)
+    if (closing)
         flushed.emplace(db_);
     execute("BEGIN IMMEDIATE");
     try {
-        // The closing's task is kept with the receipt: after a crash it is the one to ask about.
+        // The closing's task is kept with the receipt, with the drive's last document before it
+        // and the time it went: after a crash they are what its outcome is settled from.
         Statement update(db_, "UPDATE receipts SET state = ?1, step = ?2, updated_ms = ?3, "
-                              "close_task = CASE WHEN ?1 = 'closing-sent' THEN ?4 ELSE close_task END "
+                              "close_task = CASE WHEN ?7 THEN ?4 ELSE close_task END, "
+                              "last_document = CASE WHEN ?7 THEN ?8 ELSE last_document END, "
+                              "sent_at = CASE WHEN ?7 THEN ?9 ELSE sent_at END "
                               "WHERE register = ?5 AND key = ?6");
         update.bind(1, std::string(state)).bind(2, step).bind(3, nowMs()).bind(4, std::int64_t(task));
-        update.bind(5, registerId).bind(6, key).step();
+        update.bind(5, registerId).bind(6, key).bind(7, std::int64_t(closing)).bind(9, sentAt);
+        if (lastDocument)
+            update.bind(8, std::int64_t(*lastDocument));
+        update.step();
         Statement insert(db_, "INSERT INTO tasks (register, task, key, step) VALUES (?, ?, ?, ?)");
         insert.bind(1, registerId).bind(2, std::int64_t(task)).bind(3, key).bind(4, step).step();
         execute("COMMIT");
@@ -218,9 +266,20 @@ void Journal::fiscalised(const std::string& registerId, const std::string& key, 
 
 void Journal::failed(const std::string& registerId, const std::string& key, const nlohmann::json& error)
 {
+    settle(registerId, key, receipt_state::kFailed, error);
+}
+
+void Journal::unknown(const std::string& registerId, const std::string& key, const nlohmann::json& error)
+{
+    settle(registerId, key, receipt_state::kUnknown, error);
+}
+
+void Journal::settle(const std::string& registerId, const std::string& key, const char* state,
+                     const nlohmann::json& error)
+{
     std::lock_guard<std::mutex> guard(lock_);
     Statement update(db_, "UPDATE receipts SET state = ?, error = ?, updated_ms = ? WHERE register = ? AND key = ?");
-    update.bind(1, std::string(receipt_state::kFailed)).bind(2, jsonText(error)).bind(3, nowMs());
+    update.bind(1, std::string(state)).bind(2, jsonText(error)).bind(3, nowMs());
     update.bind(4, registerId).bind(5, key).step();
 }
 
@@ -253,13 +312,37 @@ std::vector<ReceiptRecord> Journal::unsettled(const std::string& registerId)
 {
     std::lock_guard<std::mutex> guard(lock_);
     Statement rows(db_, (std::string("SELECT ") + kColumns +
-                         " FROM receipts WHERE register = ? AND state NOT IN ('fiscalised', 'failed') ORDER BY rowid")
+                          " FROM receipts WHERE register = ? AND state NOT IN ('fiscalised', 'failed', 'unknown') ORDER BY rowid")
                             .c_str());
     rows.bind(1, registerId);
     std::vector<ReceiptRecord> records;
     while (rows.step())
         records.push_back(recordOf(rows));
     return records;
+}
+
+std::optional<std::uint32_t> Journal::newestDocument(const std::string& registerId)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    // fd_number is kept as JSON text: a number's text, or 'null'.
+    Statement newest(db_, "SELECT MAX(n) FROM ("
+                          "SELECT MAX(CAST(fd_number AS INTEGER)) AS n FROM receipts "
+                          "WHERE register = ?1 AND state = 'fiscalised' AND fd_number <> 'null' "
+                          "UNION ALL SELECT MAX(last_document) FROM receipts WHERE register = ?1 "
+                          "UNION ALL SELECT last_document FROM accepted_documents WHERE register = ?1)");
+    newest.bind(1, registerId);
+    if (!newest.step() || newest.null(0))
+        return std::nullopt;
+    return std::uint32_t(newest.number(0));
+}
+
+void Journal::acceptDocuments(const std::string& registerId, std::uint32_t number)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    const Flushed flushed(db_);
+    Statement accept(db_, "INSERT INTO accepted_documents (register, last_document, accepted_ms) VALUES (?1, ?2, ?3) "
+                          "ON CONFLICT (register) DO UPDATE SET last_document = ?2, accepted_ms = ?3");
+    accept.bind(1, registerId).bind(2, std::int64_t(number)).bind(3, nowMs()).step();
 }
 
 std::uint32_t Journal::highestTask(const std::string& registerId)

@@ -56,17 +56,29 @@ public:
     // Before a step goes out: the receipt's new state and step, and the task id it takes.
     void beginStep(const std::string& registerId, const std::string& key, const char* state,
                    const std::string& step, std::uint32_t task);
+    // Before the closing goes out (flushed): its task id, the fiscal drive's last document read
+    // just before (none when it could not be read) and the time, seconds since 1970.
+    void beginClosing(const std::string& registerId, const std::string& key, std::uint32_t task,
+                      std::optional<std::uint32_t> lastDocument, std::int64_t sentAt);
     // A task id taken by a call outside any receipt.
     void recordTask(const std::string& registerId, std::uint32_t task, const std::string& step);
     void fiscalised(const std::string& registerId, const std::string& key, const nlohmann::json& fdNumber,
                     const nlohmann::json& fdDate, const nlohmann::json& fdSign);
     void failed(const std::string& registerId, const std::string& key, const nlohmann::json& error);
+    // The closing went out and nothing proves what became of it: an operator must look.
+    void unknown(const std::string& registerId, const std::string& key, const nlohmann::json& error);
 
     std::optional<ReceiptRecord> find(const std::string& registerId, const std::string& key);
     // Newest first.
     std::vector<ReceiptRecord> list(const std::string& registerId, const JournalQuery& query);
     // Receipts not final, oldest first.
     std::vector<ReceiptRecord> unsettled(const std::string& registerId);
+    // The newest fiscal document of this register that the journal knows: its fiscalised
+    // receipts' numbers, the drive's last document recorded before each closing, and what an
+    // operator accepted. Nothing when it knows none.
+    std::optional<std::uint32_t> newestDocument(const std::string& registerId);
+    // An operator's decision: the register's documents up to `number` are known.
+    void acceptDocuments(const std::string& registerId, std::uint32_t number);
     // The highest task id this register's receipts and calls have used; 0 when none.
     std::uint32_t highestTask(const std::string& registerId);
 
@@ -88,6 +100,10 @@ private:
     void execute(const char* sql);
     void createFleetTables();
     void addToOutbox(const ReceiptRecord& record);  // under lock_, inside the fiscalising transaction
+    void addMissingColumns();
+    void writeStep(const std::string& registerId, const std::string& key, const char* state, const std::string& step,
+                   std::uint32_t task, std::optional<std::uint32_t> lastDocument, std::int64_t sentAt);
+    void settle(const std::string& registerId, const std::string& key, const char* state, const nlohmann::json& error);
     void checkIntact();
 
     std::mutex lock_;

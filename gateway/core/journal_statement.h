@@ -50,6 +50,7 @@ public:
                      : std::string();
     }
     std::int64_t number(int column) const { return sqlite3_column_int64(statement_, column); }
+    bool null(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 
 private:
     [[noreturn]] void fail() { throw std::runtime_error(std::string("journal: ") + sqlite3_errmsg(db_)); }

@@ -39,6 +39,8 @@ Result<ReceiptRecord> takeReceipt(Service& service, const std::string& registerI
     RegisterWorker* worker = service.worker(registerId);
     if (!worker)
         return unknownRegister(registerId);
+    if (const std::string behind = worker->journalBehind(); !behind.empty())
+        return Failure{FailureKind::Unavailable, "journal_behind", behind, {}};
     if (!validIdempotencyKey(key))
         return Failure{FailureKind::Malformed, "bad_idempotency_key",
                        "the Idempotency-Key is required: 1 to 128 letters, digits and . _ : ~ -", {}};
@@ -94,11 +96,11 @@ Result<std::vector<ReceiptRecord>> receiptList(Service& service, const std::stri
     if (!service.worker(registerId))
         return unknownRegister(registerId);
     const char* states[] = {receipt_state::kQueued, receipt_state::kRunning, receipt_state::kClosingSent,
-                            receipt_state::kFiscalised, receipt_state::kFailed};
+                            receipt_state::kFiscalised, receipt_state::kFailed, receipt_state::kUnknown};
     if (!query.state.empty() &&
         std::none_of(std::begin(states), std::end(states), [&](const char* s) { return query.state == s; }))
         return Failure{FailureKind::Malformed, "bad_state",
-                       "state is one of queued, running, closing-sent, fiscalised, failed", {}};
+                       "state is one of queued, running, closing-sent, fiscalised, failed, unknown", {}};
     if (query.limit < 1 || query.limit > kMaxListed)
         return Failure{FailureKind::Malformed, "bad_query", "limit is 1 to " + std::to_string(kMaxListed), {}};
     return service.journal().list(registerId, query);

@@ -2,7 +2,7 @@
 
 namespace korvex3d {
 
-bool ReceiptRecord::final() const { return state == receipt_state::kFiscalised || state == receipt_state::kFailed; }
+bool ReceiptRecord::final() const { return state == receipt_state::kFiscalised || state == receipt_state::kFailed || state == receipt_state::kUnknown; }
 
 nlohmann::json ReceiptRecord::view() const
 {

@@ -74,8 +74,7 @@ int RegisterLink::ensureOpen()
     return 0;
 }
 
-korvex3_calls::Outcome RegisterLink::call(const korvex3_calls::Subcommand& command, const korvex3_calls::Request& request,
-                                        const std::string& key, const char* state, const std::string& step)
+korvex3_calls::Outcome RegisterLink::call(const korvex3_calls::Subcommand& command, const korvex3_calls::Request& request)
 {
     const bool counted = takesTask(command);
     if (const int failure = ensureOpen())
@@ -83,31 +82,35 @@ korvex3_calls::Outcome RegisterLink::call(const korvex3_calls::Subcommand& comma
     if (counted) {
         const std::uint32_t task = nextTask_;
         const std::uint32_t used = command.name == "register" ? KORVEX3_REGISTRATION_TASKS : 1;
-        if (key.empty())
-            journal_.recordTask(id_, task + used - 1, std::string(command.name));
-        else
-            journal_.beginStep(id_, key, state, step, task);
+        journal_.recordTask(id_, task + used - 1, std::string(command.name));
         nextTask_ += used;
         korvex3_set_next_task(handle_, task);
     }
-    return record(std::string(command.name), korvex3_calls::call(command, handle_, timeout_, request));
-}
-
-korvex3_calls::Outcome RegisterLink::query(std::uint32_t task)
-{
-    korvex3_calls::Request request;
-    request.task = task;
-    return call(*korvex3_calls::findSubcommand("query"), request);
-}
-
-korvex3_calls::Outcome RegisterLink::record(const std::string& function, const korvex3_calls::Outcome& outcome)
-{
+    const korvex3_calls::Outcome outcome = korvex3_calls::call(command, handle_, timeout_, request);
     const auto answer = answerOf(outcome);
-    // "Still running" answers a status query as it should: a poll, not a refusal.
-    const bool running = answer && answer->response == KORVEX3_RESPONSE_RUNNING && answer->extended == KORVEX3_EXTENDED_RUNNING;
-    metrics_.call(id_, function, outcome.code, answer && !running ? std::int64_t(answer->response) : 0);
-    answered_ = !unreachable(outcome.code);
+    exchanged(std::string(command.name), outcome.code, answer ? answer->response : 0, answer ? answer->extended : 0);
     return outcome;
+}
+
+korvex3_calls::Outcome RegisterLink::receipt(bool settle, const std::string& json, std::chrono::milliseconds follow,
+                                           const korvex3_receipt_observer& observer)
+{
+    if (const int failure = ensureOpen())
+        return {failure, std::nullopt, std::nullopt};
+    korvex3_set_next_task(handle_, nextTask_);
+    const char* out = nullptr;
+    const auto deadline = korvex3_u32(follow.count());
+    const int code = settle ? korvex3_receipt_settle(handle_, timeout_, json.c_str(), deadline, &observer, out)
+                            : korvex3_receipt_run(handle_, timeout_, json.c_str(), deadline, &observer, out);
+    return {code, out ? std::optional<std::string>(out) : std::nullopt, std::nullopt};
+}
+
+void RegisterLink::exchanged(const std::string& function, int code, std::uint64_t response, std::uint64_t extended)
+{
+    // "Still running" answers a status query as it should: a poll, not a refusal.
+    const bool running = response == KORVEX3_RESPONSE_RUNNING && extended == KORVEX3_EXTENDED_RUNNING;
+    metrics_.call(id_, function, code, code == 0 && !running ? std::int64_t(response) : 0);
+    answered_ = !unreachable(code);
 }
 
 void RegisterLink::freeTexts()

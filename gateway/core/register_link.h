@@ -3,6 +3,8 @@
 // that takes a task id gets one the journal has recorded first, so that the ids of a register
 // never repeat, also across restarts of the service.
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,12 +37,17 @@ public:
     const std::string& address() const { return address_; }
 
     // A call by the tool's command name. For functions that take a task id, the id is written
-    // to the journal first: as a step of receipt `key` (moving it to `state`), or on its own
-    // when `key` is empty.
-    korvex3_calls::Outcome call(const korvex3_calls::Subcommand& command, const korvex3_calls::Request& request,
-                              const std::string& key = {}, const char* state = nullptr, const std::string& step = {});
-    // The status query about `task`.
-    korvex3_calls::Outcome query(std::uint32_t task);
+    // to the journal first.
+    korvex3_calls::Outcome call(const korvex3_calls::Subcommand& command, const korvex3_calls::Request& request);
+    // The library's receipt engine on this register: korvex3_receipt_run with the document
+    // `json`, or korvex3_receipt_settle with a journaled receipt when `settle`. Task ids go on
+    // from the journal's: the observer records each before it goes out and tells taskTaken.
+    korvex3_calls::Outcome receipt(bool settle, const std::string& json, std::chrono::milliseconds follow,
+                                 const korvex3_receipt_observer& observer);
+    void taskTaken(std::uint32_t task) { nextTask_ = std::max(nextTask_, task + 1); }
+    // One exchange made for this register (`response` and `extended` when `code` is 0), counted
+    // in the metrics.
+    void exchanged(const std::string& function, int code, std::uint64_t response, std::uint64_t extended);
 
     // Frees the texts the library handed out so far; callers have copied what they keep.
     void freeTexts();
@@ -49,7 +56,6 @@ public:
 
 private:
     int ensureOpen();
-    korvex3_calls::Outcome record(const std::string& function, const korvex3_calls::Outcome& outcome);
 
     std::string id_;
     std::string address_;

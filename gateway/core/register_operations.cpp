@@ -73,6 +73,8 @@ nlohmann::json serviceHealth(Service& service)
                                 {"problem", "journal_failure"},
                                 {"message", "its work stands still: the journal could not record a change (" +
                                                 journal + "); free disk space or fix the journal's folder"}});
+        if (const std::string behind = worker->journalBehind(); !behind.empty())
+            problems.push_back({{"register", worker->id()}, {"problem", "journal_behind"}, {"message", behind}});
         if (worker->answered() == false)
             problems.push_back({{"register", worker->id()},
                                 {"problem", "not_answering"},

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "journal_check.h"
+
 namespace korvex3d {
 
 namespace {
@@ -132,6 +134,27 @@ std::string RegisterWorker::journalError() const
     return journalError_;
 }
 
+std::string RegisterWorker::journalBehind() const
+{
+    std::lock_guard<std::mutex> guard(statusLock_);
+    return journalBehind_;
+}
+
+void RegisterWorker::compareJournal()
+{
+    if (!compareDue_ || unsettled_)
+        return;
+    const UnknownSales unknown = unknownSales(link_, journal_);
+    if (!unknown.error.empty())
+        return;  // the register did not answer: compared when it does
+    compareDue_ = false;
+    const std::string problem = unknown.problem(settings_.id);
+    std::lock_guard<std::mutex> guard(statusLock_);
+    if (!problem.empty() && journalBehind_.empty())
+        std::cerr << "korvex3d: " << problem << std::endl;
+    journalBehind_ = problem;
+}
+
 void RegisterWorker::loop()
 {
     // The first pass settles at once what the journal left in flight.
@@ -159,6 +182,7 @@ void RegisterWorker::loop()
         try {
             if (unsettled_)
                 settleAll();
+            compareJournal();
             if (!idle)
                 outcomes = execute(queue_.front());  // only this thread removes the front
             else if (probe)
@@ -171,6 +195,8 @@ void RegisterWorker::loop()
             unsettled_ = true;
         }
         link_.freeTexts();
+        // Answering again after a silence: the register may have restarted meanwhile.
+        compareDue_ = compareDue_ || (answered() == false && link_.answered() == true);
         {
             std::lock_guard<std::mutex> guard(statusLock_);
             if (!failed.empty() && journalError_.empty())
@@ -216,10 +242,18 @@ void RegisterWorker::runReceipt(const std::string& key)
     const auto record = journal_.find(settings_.id, key);
     if (!record || record->state != receipt_state::kQueued)
         return;
-    if (ReceiptJob(link_, journal_, *record, settings_.follow).run())
+    if (const std::string behind = journalBehind(); !behind.empty()) {
+        journal_.failed(settings_.id, key, {{"code", "journal_behind"}, {"step", ""}, {"message", behind}});
+        finish(key);
+        return;
+    }
+    ReceiptJob job(link_, journal_, *record, settings_.follow, stopping_);
+    if (job.run())
         finish(key);
     else
         unsettled_ = true;
+    // A register that had left the emulation mode has restarted.
+    compareDue_ = compareDue_ || job.enteredMode();
 }
 
 void RegisterWorker::settleAll()
@@ -233,10 +267,12 @@ void RegisterWorker::settleAll()
                 queue_.push_back({{"receipt", record.key, record.createdMs, false}, {}, nullptr});
             continue;
         }
-        if (ReceiptJob(link_, journal_, record, settings_.follow).settle())
+        ReceiptJob job(link_, journal_, record, settings_.follow, stopping_);
+        if (job.settle())
             finish(record.key);
         else
             left = true;
+        compareDue_ = compareDue_ || job.enteredMode();
     }
     unsettled_ = left;
 }

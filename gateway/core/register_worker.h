@@ -3,6 +3,7 @@
 // the library allows one call at a time per handle. The queue is bounded; before each job the
 // worker settles receipts left in flight.
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -23,7 +24,7 @@ struct WorkerSettings {
     std::string address;
     korvex3_u16 timeout = 5000;
     std::size_t capacity = 64;  // jobs waiting or running
-    FollowBounds follow;
+    std::chrono::milliseconds follow{30000};  // how long a closing's task is followed at once
     TraceSettings trace;
 };
 
@@ -74,6 +75,9 @@ public:
     std::int64_t lastContactMs() const;
     // Why the register's work stands still: the journal could not keep a change. Empty when it can.
     std::string journalError() const;
+    // Why the register's receipts stop: it holds receipts the journal does not know. Empty when
+    // it holds none (or has not been compared yet).
+    std::string journalBehind() const;
 
 private:
     struct Job {
@@ -87,6 +91,9 @@ private:
     std::vector<korvex3_calls::Outcome> execute(Job& job);
     void runReceipt(const std::string& key);
     void settleAll();
+    // Compares the register's fiscal drive with the journal (at start, and after the register
+    // may have restarted), once nothing is left in flight.
+    void compareJournal();
     bool queued(const std::string& key) const;  // under lock_
     void finish(const std::string& key);
     bool push(Job job);  // false when the queue is full
@@ -99,7 +106,7 @@ private:
     std::condition_variable wake_;
     std::deque<Job> queue_;  // the front one runs while `running_`
     bool running_ = false;
-    bool stopping_ = false;
+    std::atomic<bool> stopping_{false};  // set under lock_; read by a receipt's steps without it
     bool unsettled_ = true;  // receipts in flight may wait in the journal
     // Apart from the queue's lock, which admissions hold across a journal write: health reads
     // these at once, whatever the disk does.
@@ -107,6 +114,8 @@ private:
     std::optional<bool> answered_;
     std::int64_t lastContactMs_ = 0;
     std::string journalError_;
+    std::string journalBehind_;
+    bool compareDue_ = true;  // the worker's own: at start and after a register restart
     std::thread thread_;
 };
 

@@ -51,7 +51,7 @@ bool Service::start(std::string& error)
     if (!journal_.open(dataFolder(settings_) + "/journal.sqlite3", error) || !startSimulators(error))
         return false;
     for (const RegisterAddress& r : settings_.registers) {
-        WorkerSettings w{r.id, r.address, settings_.timeout, settings_.queue, {settings_.follow, 3}, settings_.trace};
+        WorkerSettings w{r.id, r.address, settings_.timeout, settings_.queue, settings_.follow, settings_.trace};
         workers_.push_back(std::make_unique<RegisterWorker>(
             w, journal_, metrics_, [this](const ReceiptRecord& record) { finished(record); }));
     }

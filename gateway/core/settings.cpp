@@ -20,6 +20,7 @@ const char* const kUsage =
     "                [--token-file FILE] [--cors-origin ORIGIN]... [--server-name NAME]... [--timeout MS]\n"
     "                [--wait MS] [--queue N] [--body-limit BYTES] [--max-connections N]\n"
     "                [--trace-dir DIR [--trace-mask]]\n"
+    "       korvex3d --reconcile [--accept] [--data DIR] (--register ID=HOST:PORT ... | --config FILE)\n"
     "\n"
     "Serves fiscal registers over HTTP (see korvex3d(8)).\n"
     "  --listen HOST:PORT     where to listen (default 127.0.0.1:8480); other than loopback needs a token\n"
@@ -42,6 +43,10 @@ const char* const kUsage =
     "  --trace-dir DIR        every frame to and from each register into DIR/ID-YYYY-MM-DD.pcapng, a new\n"
     "                         file each day, mode 0600 (read with Wireshark or `korvex3 trace show`)\n"
     "  --trace-mask           in the traces, the buyer's phone or e-mail, name and taxpayer number as *\n"
+    "  --reconcile            no HTTP: list, per register, the sale documents on its fiscal drive that the\n"
+    "                         journal does not know; exit status 0 when there are none, 1 otherwise\n"
+    "  --accept               with --reconcile: record each register's last document as known, so that\n"
+    "                         its receipts run again (after an operator has checked those documents)\n"
     "\n"
     "In a fleet of shops (see docs/fleet.md): --fleet URL (repeats), --shop ID, --fleet-user NAME,\n"
     "--fleet-password-file FILE, --fleet-creds FILE, --fleet-ca FILE, --fleet-cert FILE, --fleet-key FILE,\n"
@@ -141,6 +146,8 @@ std::string apply(const std::string& name, const std::string& value, Settings& s
         s.trace.dir = value;
     else if (name == "trace-mask" && (value == "true" || value == "false"))
         s.trace.mask = value == "true";
+    else if (name == "reconcile" || name == "accept")
+        (name == "reconcile" ? s.reconcile : s.accept) = true;
     else
         return "bad value for --" + name + ": " + value;
     return {};
@@ -233,6 +240,7 @@ ParsedSettings parseSettings(int argc, char** argv)
         {"queue", required_argument, nullptr, 0},       {"body-limit", required_argument, nullptr, 0},
         {"server-name", required_argument, nullptr, 0}, {"max-connections", required_argument, nullptr, 0},
         {"trace-dir", required_argument, nullptr, 0},   {"trace-mask", no_argument, nullptr, 0},
+        {"reconcile", no_argument, nullptr, 0},         {"accept", no_argument, nullptr, 0},
         {"help", no_argument, nullptr, 'h'}};
     std::vector<option> options(std::begin(serviceOptions), std::end(serviceOptions));
     for (const char* fleetFlag : korvex3_fleet::kFleetFlags)
@@ -255,7 +263,7 @@ ParsedSettings parseSettings(int argc, char** argv)
         if (c != 0)
             return {std::nullopt, "unknown option or missing value: " + std::string(argv[optind - 1])};
         const std::string name = options[index].name;
-        const std::string value = optarg ? optarg : "true";  // the one flag without a value
+        const std::string value = optarg ? optarg : "true";  // the flags without a value
         const std::optional<std::string> fleetError = korvex3_fleet::applyFleetFlag(name, value, s.fleet);
         const std::string error = fleetError ? *fleetError : name == "config" ? configFrom(value, s) : apply(name, value, s);
         if (!error.empty())
@@ -285,6 +293,10 @@ std::string checkSettings(const Settings& s)
         ids.push_back("sim" + std::to_string(i));
     if (std::string problem = korvex3_fleet::fleetSettingsProblem(s.fleet, ids); !problem.empty())
         return problem;
+    if (s.accept && !s.reconcile)
+        return "--accept goes with --reconcile";
+    if (s.reconcile && s.registers.empty())
+        return "--reconcile compares registers named with --register ID=HOST:PORT or --config FILE";
     return {};
 }
 

@@ -39,6 +39,8 @@ struct Settings {
     std::size_t bodyLimit = 256 * 1024;            // bytes of a request body
     TraceSettings trace;
     korvex3_fleet::ShopSettings fleet;  // no --fleet: the service stands alone
+    bool reconcile = false;  // compare each register's fiscal drive with the journal, then end
+    bool accept = false;     // with reconcile: take the registers' current documents as known
     bool help = false;
 };
 

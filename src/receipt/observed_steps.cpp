@@ -68,9 +68,10 @@ StepOutcome ObservedSteps::follow(quint32 task, std::chrono::milliseconds deadli
         outcome.stopped = true;
         return outcome;
     }
-    const FollowEnd end = followTask(connection, connection.port, timeout, task,
-                                     {std::chrono::steady_clock::now() + deadline, std::chrono::milliseconds(200),
-                                      KORVEX3_FOLLOW_FAILURES});
+    // A closing's task usually ends within a moment of its reply: ask again soon, then back off.
+    const FollowPolicy policy{std::chrono::steady_clock::now() + deadline, std::chrono::milliseconds(1),
+                              KORVEX3_FOLLOW_FAILURES, std::chrono::milliseconds(200)};
+    const FollowEnd end = followTask(connection, connection.port, timeout, task, policy);
     outcome.result = end.result;
     outcome.sent = true;
     if (end.result == korvex3::kOk) {

@@ -139,7 +139,7 @@ nlohmann::json GatewayTest::finalRecord(const std::string& key)
         const auto res = client->Get(("/v1/registers/r1/receipts/" + key).c_str());
         record = res && res->status == 200 ? nlohmann::json::parse(res->body) : nlohmann::json();
         const std::string state = record.value("state", "");
-        if (state == "fiscalised" || state == "failed")
+        if (state == "fiscalised" || state == "failed" || state == "unknown")
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

@@ -5,17 +5,14 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <random>
 #include <set>
 #include <thread>
 
-#include "support/child_process.h"
 #include "gateway_fixture.h"
-#include "journal.h"
-#include "sim/store/state_file.h"
+#include "process_fixture.h"
 
 namespace gateway_tests {
 namespace {
@@ -23,77 +20,23 @@ namespace {
 constexpr int kRounds = 20;
 constexpr int kClients = 2;
 
-class GatewayCrash : public ::testing::Test {
+class GatewayCrash : public ProcessTest {
 protected:
     void SetUp() override
     {
-        folder = ::testing::TempDir() + "korvex3d-crash-" + std::to_string(getpid());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        ProcessTest::SetUp();
         // Every reply a little late and tasks slow to finish: the closing spends a good part of
         // each receipt between going out and its outcome being known.
-        simulator = std::make_unique<ChildProcess>(
-            KORVEX3_SIM_PROGRAM, std::vector<std::string>{"--port", "0", "--state", folder + "/register.json",
-                                                          "--task-delay", "120", "--fault", "delay:30@*"});
-        registerAddress = simulator->listeningOn();
-        ASSERT_FALSE(registerAddress.empty());
+        startSimulator({"--task-delay", "120", "--fault", "delay:30@*"});
     }
 
-    void startService()
-    {
-        service = std::make_unique<ChildProcess>(
-            KORVEX3D_PROGRAM, std::vector<std::string>{"--listen", "127.0.0.1:0", "--data", folder + "/data",
-                                                       "--register", "r1=" + registerAddress, "--timeout", "1000",
-                                                       "--wait", "60000"});
-        const std::string address = service->listeningOn();
-        ASSERT_FALSE(address.empty());
-        servicePort = std::stoi(address.substr(address.rfind(':') + 1));
-        http = std::make_unique<httplib::Client>("127.0.0.1", servicePort);
-        http->set_read_timeout(90, 0);
-    }
-
-    httplib::Result post(httplib::Client& client, const std::string& key)
-    {
-        return client.Post("/v1/registers/r1/receipts", {{"Idempotency-Key", key}}, receiptFor(key).dump(),
-                           "application/json");
-    }
-
-    // How the journal stood when the service was killed: receipts by state.
-    std::map<std::string, int> inFlight()
-    {
-        korvex3d::Journal journal;
-        std::string error;
-        std::map<std::string, int> states;
-        if (journal.open(folder + "/data/journal.sqlite3", error))
-            for (const auto& record : journal.unsettled("r1"))
-                ++states[record.state];
-        return states;
-    }
-
-    std::vector<std::pair<std::uint32_t, std::string>> registerSales()
-    {
-        korvex::sim::RegisterState state;
-        std::string error;
-        EXPECT_TRUE(korvex::sim::StateFile(folder + "/register.json").load(state, error)) << error;
-        return saleDocuments(state.drive.documents());
-    }
-
-    std::string folder;
-    std::string registerAddress;
-    std::unique_ptr<ChildProcess> simulator;
-    std::unique_ptr<ChildProcess> service;
-    std::unique_ptr<httplib::Client> http;
-    int servicePort = 0;
+    void startService() { ProcessTest::startService({"--wait", "60000"}); }
 };
 
 TEST_F(GatewayCrash, KilledServiceMakesEveryReceiptOnceOrNotAtAll)
 {
     startService();
-    for (const char* step : {"enter", "open-shift"}) {
-        const auto res = http->Post((std::string("/v1/registers/r1/calls/") + step).c_str(),
-                                    R"({"user_id": 1, "user_name": "Ivanova"})", "application/json");
-        ASSERT_TRUE(res && res->status == 200);
-    }
+    readyForSales();
     std::mt19937 random(20261212);
     std::set<std::string> keys;
     std::mutex keysLock;

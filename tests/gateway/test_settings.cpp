@@ -45,6 +45,11 @@ TEST(GatewaySettings, RefusedStarts)
     const auto withToken = parseCommandLine({"--sim", "1", "--listen", "0.0.0.0:8480", "--token-file", tokenPath});
     EXPECT_EQ(korvex3d::checkSettings(*withToken.settings), "");
     EXPECT_NE(korvex3d::checkSettings(*parseCommandLine({}).settings), "");
+    // Reconciling compares named registers, and accepting goes only with it.
+    for (const std::vector<std::string>& words : {std::vector<std::string>{"--reconcile", "--sim", "1"},
+                                                  std::vector<std::string>{"--accept", "--register", "r1=127.0.0.1:1"}})
+        EXPECT_NE(korvex3d::checkSettings(*parseCommandLine(words).settings), "") << words.front();
+    EXPECT_EQ(korvex3d::checkSettings(*parseCommandLine({"--reconcile", "--accept", "--register", "r1=127.0.0.1:1"}).settings), "");
 }
 
 // A token on the command line is visible to every user in the process list; a file or the

@@ -1,5 +1,7 @@
 // Start-up after a crash: every receipt the journal holds in flight is settled from what the
 // register says, and the task ids go on after the highest the journal holds.
+#include <ctime>
+
 #include "gateway_fixture.h"
 #include "journal.h"
 #include "korvex3/korvex3.h"
@@ -17,6 +19,7 @@ struct Case {
     const char* state;       // the journal's state of the receipt
     Reached reached;
     const char* settledAs;   // the state after the start
+    bool driveRecorded = true;  // the journal holds the drive's last document before the closing
 };
 
 class Settle : public GatewayTest, public ::testing::WithParamInterface<Case> {
@@ -41,8 +44,9 @@ protected:
         korvex3_close(handle);
     }
 
-    void journal(const char* state)
+    void journal(const char* state, bool driveRecorded)
     {
+        const std::uint32_t last = simulator.withState([](korvex::sim::RegisterState& s) { return s.drive.lastNumber(); });
         korvex3d::Journal journal;
         std::string error;
         ASSERT_TRUE(journal.open(dataDir + "/journal.sqlite3", error)) << error;
@@ -52,7 +56,7 @@ protected:
         if (std::string(state) == korvex3d::receipt_state::kRunning)
             journal.beginStep("r1", "crashed", state, "add-item #1", kTask - 1);
         else if (std::string(state) == korvex3d::receipt_state::kClosingSent)
-            journal.beginStep("r1", "crashed", state, "close-doc", kTask);
+            journal.beginClosing("r1", "crashed", kTask, driveRecorded ? std::optional(last) : std::nullopt, std::time(nullptr));
     }
 };
 
@@ -61,7 +65,7 @@ TEST_P(Settle, ReceiptInFlightEndsAsTheRegisterSays)
     const Case& c = GetParam();
     readyForSales();
     gateway.reset();
-    journal(c.state);
+    journal(c.state, c.driveRecorded);
     drive(c.reached);
     startGateway(settings());
 
@@ -86,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"QueuedRunsFromTheStart", "queued", Reached::Nothing, "fiscalised"},
                       Case{"OpenDocumentIsCancelled", "running", Reached::OpenDocument, "failed"},
                       Case{"ClosingThatWentOutIsAskedAbout", "closing-sent", Reached::Closed, "fiscalised"},
-                      Case{"ClosingThatNeverArrivedFails", "closing-sent", Reached::OpenDocument, "failed"}),
+                      Case{"ClosingThatNeverArrivedFails", "closing-sent", Reached::OpenDocument, "failed"},
+                      // A journal of an earlier version: nothing proves that the closing did not arrive.
+                      Case{"ClosingWithoutTheDrivesNumberIsLeftToTheOperator", "closing-sent", Reached::Nothing,
+                           "unknown", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The receipt engine against the simulator: the cycle and its rules, the observer told before
 // and after every step (and able to stop it), and the settling of a receipt left in flight,
 // proved from the fiscal drive after the register restarted and forgot its tasks.
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -212,6 +213,30 @@ TEST_F(ReceiptEngineTest, ALostClosingReplyIsAskedAboutNeverSentAgain)
     const Json outcome = Json::parse(out);
     EXPECT_EQ(outcome["outcome"], "fiscalised") << outcome;
     EXPECT_EQ(reg.receipts(), 1u);
+}
+
+// A closing's task is asked about again at once, then less and less often: neither a flood of
+// status queries on a busy register nor a long first wait on a quiet one.
+TEST(ReceiptEngineFollow, AsksSoonThenBacksOff)
+{
+    korvex::sim::Options options;
+    options.settings.taskDelay = std::chrono::seconds(60);  // the closing never finishes in time
+    options.verbose = true;
+    auto queries = std::make_shared<std::atomic<int>>(0);
+    options.log = [queries](const std::string& line) {
+        if (line.rfind("request #", 0) == 0 && line.find(" 212 ") != std::string::npos)
+            ++*queries;
+    };
+    Register slow(options);
+    ASSERT_TRUE(slow.started);
+    slow.openShift();
+    const char* out = nullptr;
+    ASSERT_EQ(korvex3_receipt_run(slow.handle, kTimeout, kSale.dump().c_str(), 300, nullptr, out), 0);
+    EXPECT_EQ(Json::parse(out)["outcome"], "unknown") << out;
+    // At 1, 2, 4 ... ms apart, up to 200: about nine queries in 300 ms; a fixed 200 ms pause
+    // makes two, a fixed 1 ms pause hundreds.
+    EXPECT_GE(queries->load(), 4);
+    EXPECT_LE(queries->load(), 20);
 }
 
 TEST_F(ReceiptEngineTest, SettlingRefusesAJournalItCannotRead)

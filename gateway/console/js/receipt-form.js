@@ -5,7 +5,7 @@ import { element, localTime, problemText, setOutcome } from './dom.js';
 import { positionSum, roubles, toUnits } from './units.js';
 import { describeFailure } from './words.js';
 
-const settled = new Set(['fiscalised', 'failed']);
+const settled = new Set(['fiscalised', 'failed', 'unknown']);
 const pollEveryMs = 300;
 const pollForMs = 120000;
 
@@ -89,6 +89,8 @@ function describeRecord(record) {
     return [true, `Receipt fiscalised: fiscal document ${record.fd_number}, ${record.fd_date ? localTime(record.fd_date) : ''}, sign ${record.fd_sign ?? ''}.`];
   if (record.state === 'failed')
     return [false, `Receipt failed: ${describeFailure(record.error) || 'the service gave no reason'}.`];
+  if (record.state === 'unknown')
+    return [false, `Receipt outcome unknown, do not sell it again: ${record.error?.message || 'check the register'}.`];
   return [null, `Receipt ${String(record.state).replace('-', ' ')}…`];
 }
 

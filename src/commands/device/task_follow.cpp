@@ -1,5 +1,6 @@
 #include "commands/device/task_follow.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "base/log.h"
@@ -14,6 +15,7 @@ FollowEnd followTask(const ConnectionInfo& connection, quint16 port, quint16 tim
     CommandQuery query(connection.host, port, connection.serial);
     FollowEnd end;
     int failures = 0;
+    std::chrono::milliseconds pause = policy.pause;
     for (;;) {
         end.result = query.run(timeout, task, {});
         if (end.result == korvex3::kOk) {
@@ -28,9 +30,10 @@ FollowEnd followTask(const ConnectionInfo& connection, quint16 port, quint16 tim
             if (++failures >= policy.failuresInARow)
                 return end;
         }
-        if (Clock::now() + policy.pause > policy.deadline)
+        if (Clock::now() + pause > policy.deadline)
             return end;
-        std::this_thread::sleep_for(policy.pause);
+        std::this_thread::sleep_for(pause);
+        pause = std::max(pause, std::min(pause * 2, policy.longest));
     }
 }
 

@@ -15,6 +15,7 @@ struct FollowPolicy {
     std::chrono::steady_clock::time_point deadline;  // no query starts after it
     std::chrono::milliseconds pause{200};            // between two queries
     int failuresInARow = 1;                          // failed queries that end the follow
+    std::chrono::milliseconds longest{0};            // the pause doubles up to this; 0: it stays
 };
 
 struct FollowEnd {

@@ -1,12 +1,6 @@
 #pragma once
-// The receipt file: one JSON object describing a whole receipt, checked in full before
-// anything is sent, and cut into the JSON texts of the steps that make it.
-
-#include <optional>
-#include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
+// The receipt file as the tool's help shows it: one JSON object describing a whole receipt,
+// which the library's receipt engine checks in full before anything is sent.
 
 namespace korvex3_cli {
 
@@ -26,19 +20,5 @@ inline constexpr const char* kReceiptFileHelp =
 inline constexpr const char* kExampleReceipt =
     R"({"operator": {"user_id": 1, "user_name": "Ivanova"}, "items": [{"dept_id": 1, "price": 1500000, )"
     R"("quant": 10000, "intcode": "A1", "name": "Tea"}], "payments": {"cash": 1500000}})";
-
-struct ReceiptPlan {
-    nlohmann::json openDoc;              // doc_kind, taxcode, the operator and the buyer
-    std::vector<nlohmann::json> items;   // one add-item text each
-    std::vector<nlohmann::json> texts;   // one add-text text each
-    nlohmann::json closeDoc;             // the payments
-};
-
-struct PlannedReceipt {
-    std::optional<ReceiptPlan> plan;
-    std::string error;  // why the file is not a receipt, in words for people
-};
-
-PlannedReceipt planReceipt(const nlohmann::json& file);
 
 }  // namespace korvex3_cli
