@@ -57,4 +57,9 @@ Outcome call(const Subcommand& command, int handle, korvex3_u16 timeout, const R
     return std::visit(Caller{handle, timeout, request}, command.function);
 }
 
+std::optional<Verdict> verdictOf(const Outcome& outcome)
+{
+    return outcome.code == korvex3::kOk ? verdictOf(outcome.text) : std::nullopt;
+}
+
 }  // namespace korvex3_calls

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calls/command_table.h"
+#include "calls/verdict.h"
 
 namespace korvex3_calls {
 
@@ -21,5 +22,8 @@ struct Outcome {
 };
 
 Outcome call(const Subcommand& command, int handle, korvex3_u16 timeout, const Request& request);
+
+// The register's verdict on a call that returned 0 with a result envelope; nullopt otherwise.
+std::optional<Verdict> verdictOf(const Outcome& outcome);
 
 }  // namespace korvex3_calls

@@ -80,7 +80,7 @@ int report(Console& console, const korvex3_calls::Outcome& outcome, const Where&
 {
     if (outcome.text)
         printText(console.out, *outcome.text, compact);
-    const auto verdict = outcome.code == korvex3::kOk ? korvex3_calls::verdictOf(outcome.text) : std::nullopt;
+    const auto verdict = korvex3_calls::verdictOf(outcome);
     const bool refused = verdict && verdict->response != 0;
     // Result 0 says only that the exchange worked; the register's own answer follows.
     console.err << (refused ? "0: exchange succeeded" : resultLine(outcome.code, where, outcome.text)) << '\n';

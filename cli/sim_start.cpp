@@ -63,7 +63,7 @@ std::optional<std::string> prepareSimulated(Console& console, int handle, korvex
     for (int i = 0; i < int(start); ++i) {
         const Step& step = kSteps[std::size_t(i)];
         const korvex3_calls::Outcome outcome = korvex3_calls::call(*korvex3_calls::findSubcommand(step.command), handle, timeout, {step.json, 0});
-        const auto verdict = outcome.code == 0 ? korvex3_calls::verdictOf(outcome.text) : std::nullopt;
+        const auto verdict = korvex3_calls::verdictOf(outcome);
         const std::string name(step.command);
         if (!verdict || !verdict->accepted())
             return name + " failed with result " + std::to_string(outcome.code) +

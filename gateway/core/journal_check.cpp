@@ -10,7 +10,7 @@ constexpr std::uint32_t kMostRead = 100;
 
 std::optional<nlohmann::json> dataOf(const korvex3_calls::Outcome& outcome)
 {
-    const auto answer = answerOf(outcome);
+    const auto answer = korvex3_calls::verdictOf(outcome);
     if (!answer || answer->response != 0 || !answer->data.is_object())
         return std::nullopt;
     return answer->data;

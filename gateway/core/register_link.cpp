@@ -30,16 +30,6 @@ void startTrace(int handle, const std::string& id, const TraceSettings& trace)
 
 }  // namespace
 
-std::optional<Answer> answerOf(const korvex3_calls::Outcome& outcome)
-{
-    if (outcome.code != 0)
-        return std::nullopt;
-    const auto verdict = korvex3_calls::verdictOf(outcome.text);
-    if (!verdict)
-        return std::nullopt;
-    return Answer{verdict->response, verdict->extended, verdict->data};
-}
-
 RegisterLink::RegisterLink(std::string id, std::string address, korvex3_u16 timeout, TraceSettings trace,
                            Journal& journal, Metrics& metrics)
     : id_(std::move(id)),
@@ -87,7 +77,7 @@ korvex3_calls::Outcome RegisterLink::call(const korvex3_calls::Subcommand& comma
         korvex3_set_next_task(handle_, task);
     }
     const korvex3_calls::Outcome outcome = korvex3_calls::call(command, handle_, timeout_, request);
-    const auto answer = answerOf(outcome);
+    const auto answer = korvex3_calls::verdictOf(outcome);
     exchanged(std::string(command.name), outcome.code, answer ? answer->response : 0, answer ? answer->extended : 0);
     return outcome;
 }

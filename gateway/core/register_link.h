@@ -16,14 +16,6 @@
 
 namespace korvex3d {
 
-// The register's own verdict, when a call returned 0 with an envelope.
-struct Answer {
-    std::uint64_t response = 0;
-    std::uint64_t extended = 0;
-    nlohmann::json data;
-};
-std::optional<Answer> answerOf(const korvex3_calls::Outcome& outcome);
-
 class RegisterLink {
 public:
     // `trace` names the folder of the register's protocol traces, if any.

@@ -22,7 +22,7 @@ nlohmann::json callJson(const korvex3_calls::Outcome& outcome)
                              {"task_id", outcome.taskId ? nlohmann::json(*outcome.taskId) : nlohmann::json()},
                              {"output", outputJson(outcome.text)}};
     // The register's refusal in the library's words, so that no client keeps its own table.
-    const auto verdict = outcome.code == korvex3::kOk ? korvex3_calls::verdictOf(outcome.text) : std::nullopt;
+    const auto verdict = korvex3_calls::verdictOf(outcome);
     if (verdict && !verdict->accepted())
         answer["refusal"] = korvex3_describe_response(std::uint32_t(verdict->response), std::uint32_t(verdict->extended));
     return answer;

@@ -28,6 +28,9 @@ int rounds()
 // the register goes.
 const std::vector<std::string> kSlowTasks = {"--task-delay", "60000"};
 
+// Polls 10 ms apart.
+constexpr int kPolls = 3000;
+
 class GatewayRegisterRestart : public ProcessTest {
 protected:
     nlohmann::json record(const std::string& key)
@@ -42,11 +45,12 @@ protected:
         return sales && std::any_of(sales->begin(), sales->end(), [&](const auto& sale) { return sale.second == "k-" + key; });
     }
 
-    // Polls until the receipt's state is one of `states`; its record.
+    // Polls until the receipt's state is one of `states` (at most 30 s: sanitizer builds on a
+    // loaded machine are slow); its record.
     nlohmann::json awaitState(const std::string& key, const std::set<std::string>& states)
     {
         nlohmann::json found = nlohmann::json::object();
-        for (int i = 0; i < 500 && !states.count(found.value("state", "")); ++i) {
+        for (int i = 0; i < kPolls && !states.count(found.value("state", "")); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             found = record(key);
         }
@@ -69,7 +73,7 @@ TEST_F(GatewayRegisterRestart, EverySaleTheRegisterMadeEndsFiscalisedWithItsNumb
         ASSERT_EQ(sent["state"], "closing-sent") << "round " << round << ": " << sent;
         // Even rounds: the register goes once the closing is on its drive. Odd rounds: as soon
         // as the closing is journaled, which may be before it arrives.
-        for (int i = 0; round % 2 == 0 && i < 500 && !madeSale(key); ++i)
+        for (int i = 0; round % 2 == 0 && i < kPolls && !madeSale(key); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         simulator->stop(SIGKILL);
         // The last restart finishes tasks at once, for the sale that closes the test.
