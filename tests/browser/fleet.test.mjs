@@ -64,8 +64,9 @@ describe('head office console', () => {
         await row(shop, register).getByText(serialOf(shop, register)).waitFor({ timeout: settleMs });
     }
     assert.equal(await page.locator('#registers tr.register').count(), 6);
-    // Each shift was opened before the test; when, the register does not say.
-    assert.equal(await row('S1', 'r1').locator('td[data-label="Shift"]').textContent(), 'open');
+    // Each shift was opened before the test, maybe after the shop's first reading; when, the
+    // register does not say.
+    await row('S1', 'r1').locator('td[data-label="Shift"]').getByText('open', { exact: true }).waitFor({ timeout: settleMs });
     await page.locator('#registers-count', { hasText: '6 registers match' }).waitFor();
     await screenshot('1-chain');
   });
