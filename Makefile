@@ -57,7 +57,7 @@ fuzz: deps
 browser-test: build
 	cd tests/browser && npm ci --no-audit --no-fund
 	cd tests/browser && KORVEX3D=$(CURDIR)/$(BUILD)/gateway/korvex3d KORVEX3_FLEET=$(CURDIR)/$(BUILD)/fleet/korvex3-fleet \
-	    STAND_IN_SHOP=$(CURDIR)/$(BUILD)/tests/korvex3_stand_in_shop ARTIFACTS=$(CURDIR)/$(BUILD)/browser-artifacts npm test
+	    KORVEX3_SIM=$(CURDIR)/$(BUILD)/sim/korvex3-sim ARTIFACTS=$(CURDIR)/$(BUILD)/browser-artifacts npm test
 
 # The guided day, then korvex3d with a simulated register for the web console (Ctrl-C ends it).
 # Builds only what it runs (the tool, the simulator, korvex3d with its console), not the tests.

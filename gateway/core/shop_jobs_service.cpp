@@ -132,13 +132,14 @@ Json ShopJobsService::health(const std::string& registerId)
     std::lock_guard<std::mutex> guard(lock_);
     Reading& reading = readings_[registerId];
     take(registerId, reading);
-    read(*worker, reading);
     Json health = reading.known;
     const std::optional<bool> answers = worker->answered();
     health["answers"] = answers ? Json(*answers) : Json();
     health["last_contact_ms"] = worker->lastContactMs() > 0 ? Json(worker->lastContactMs()) : Json();
+    // Before the next reading is asked: the queue of an idle register is not that reading.
     health["queue"] = worker->length();
     health["version"] = libraryVersion();
+    read(*worker, reading);
     return health;
 }
 

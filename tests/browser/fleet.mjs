@@ -1,6 +1,6 @@
 // The fleet for the console's browser tests, on loopback only: a nats-server hub with JetStream,
-// the streams and bucket made by `korvex3-fleet setup`, `korvex3-fleet serve`, and shops with
-// two simulated registers each.
+// the streams and bucket made by `korvex3-fleet setup`, `korvex3-fleet serve`, and korvex3d shops
+// with two simulated registers each.
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -69,19 +69,8 @@ export async function startConsole(fleetProgram, hubUrl, healthEvery, extra = []
   return { url, stop: console_.stop, log: console_.log };
 }
 
-// `korvex3d --help` of this build names --fleet once korvex3d takes the shop's side in.
-function korvex3dJoinsFleets(korvex3d) {
-  try {
-    return fs.existsSync(korvex3d) && execFileSync(korvex3d, ['--help'], { encoding: 'utf8' }).includes('--fleet');
-  } catch {
-    return false;
-  }
-}
-
 // Each register's serial, as the test expects to see it on the page.
 export const serialOf = (shop, register) => `SN${shop}${register}`;
-
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // A korvex3d with the contract's flags, its two registers korvex3-sim processes of their own,
 // so that one can stop answering (SIGSTOP) as a register does when it hangs.
@@ -100,6 +89,19 @@ async function korvex3dShop({ korvex3d, simulator, hubUrl, id, healthEvery }) {
     '--shop', id, '--fleet', hubUrl, '--health-every', String(healthEvery)], `korvex3d of ${id}`);
   await service.waitFor(/listening on/);
   const url = `http://127.0.0.1:${port}`;
+  // Ready for sales as `korvex3d --sim` leaves its registers: in the emulation mode, a shift open.
+  const call = async (register, name, input) => {
+    const response = await fetch(`${url}/v1/registers/${register}/calls/${name}`, {
+      method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(input),
+    });
+    const answer = await response.json();
+    if (response.status !== 200 || answer.result !== 0 || answer.output?.response !== 0)
+      throw new Error(`${name} on ${id}/${register}: HTTP ${response.status} ${JSON.stringify(answer)}`);
+  };
+  for (const register of Object.keys(registers)) {
+    await call(register, 'enter', {});
+    await call(register, 'open-shift', { user_id: 1, user_name: 'Ivanova' });
+  }
   let receipt = 0;
   return {
     id,
@@ -114,10 +116,11 @@ async function korvex3dShop({ korvex3d, simulator, hubUrl, id, healthEvery }) {
           body: JSON.stringify({ operator: { user_id: 1, user_name: 'Ivanova' },
             items: [{ dept_id: 1, price: 1500000, quant: 10000, intcode: 'A1', name: 'Tea' }], payments: { cash: 1500000 } }),
         });
-        if (response.status !== 201)
-          throw new Error(`receipt ${receipt} of ${id}/${register}: HTTP ${response.status} ${await response.text()}`);
+        // korvex3d answers once the receipt is final: only a fiscalised one reaches the hub.
+        const record = await response.text();
+        if (response.status !== 201 || JSON.parse(record).state !== 'fiscalised')
+          throw new Error(`receipt ${receipt} of ${id}/${register}: HTTP ${response.status} ${record}`);
       }
-      await pause(0);
     },
     async stop() {
       await service.stop();
@@ -131,39 +134,11 @@ async function korvex3dShop({ korvex3d, simulator, hubUrl, id, healthEvery }) {
   };
 }
 
-// The stand-in shop (tests/fleet/stand_in/) with the same flags, steered on its standard input.
-async function standInShop({ standIn, hubUrl, id, healthEvery }) {
-  const shop = startChild(standIn, ['--sim', '2', '--shop', id, '--fleet', hubUrl, '--health-every', String(healthEvery)],
-    `shop ${id}`);
-  await shop.waitFor(/^ready$/m);
-  const doneCount = (line) => shop.log().split('\n').filter((row) => row === `done ${line}`).length;
-  const command = async (line) => {
-    const before = doneCount(line);
-    shop.child.stdin.write(`${line}\n`);
-    const until = Date.now() + 10000;
-    while (doneCount(line) === before) {
-      if (Date.now() > until)
-        throw new Error(`shop ${id} did not do ${line}:\n${shop.log()}`);
-      await pause(50);
-    }
-  };
-  return {
-    id,
-    silence: (register) => command(`silence ${register}`),
-    answer: (register) => command(`answer ${register}`),
-    receipts: (register, n) => command(`receipts ${register} ${n}`),
-    stop: shop.stop,
-    log: shop.log,
-  };
-}
-
-// The one place the tests start shops: `count` shops S1.. with two registers r1 and r2 each, as
-// korvex3d processes once korvex3d joins fleets, until then as stand-ins. Each shop has
-// `silence(register)`, `answer(register)` and `receipts(register, n)`.
-export async function startShops({ korvex3d, simulator, standIn, hubUrl, count, healthEvery }) {
-  const start = korvex3dJoinsFleets(korvex3d) ? korvex3dShop : standInShop;
+// The one place the tests start shops: `count` korvex3d processes S1.. with two registers r1 and
+// r2 each. Each shop has `silence(register)`, `answer(register)` and `receipts(register, n)`.
+export async function startShops({ korvex3d, simulator, hubUrl, count, healthEvery }) {
   const shops = [];
   for (let i = 1; i <= count; ++i)
-    shops.push(await start({ korvex3d, simulator, standIn, hubUrl, id: `S${i}`, healthEvery }));
+    shops.push(await korvex3dShop({ korvex3d, simulator, hubUrl, id: `S${i}`, healthEvery }));
   return shops;
 }

@@ -15,7 +15,6 @@ import { serialOf, startConsole, startHub, startShops } from './fleet.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const build = path.join(here, '../../build');
 const fleetProgram = process.env.KORVEX3_FLEET || path.join(build, 'fleet/korvex3-fleet');
-const standIn = process.env.STAND_IN_SHOP || path.join(build, 'tests/korvex3_stand_in_shop');
 const korvex3d = process.env.KORVEX3D || path.join(build, 'gateway/korvex3d');
 const simulator = process.env.KORVEX3_SIM || path.join(build, 'sim/korvex3-sim');
 const artifacts = process.env.ARTIFACTS || path.join(build, 'browser-artifacts');
@@ -42,7 +41,7 @@ describe('head office console', () => {
     fs.mkdirSync(artifacts, { recursive: true });
     hub = await startHub();
     console_ = await startConsole(fleetProgram, hub.url, 10);
-    shops = await startShops({ korvex3d, simulator, standIn, hubUrl: hub.url, count: 3, healthEvery: shopHealthEvery });
+    shops = await startShops({ korvex3d, simulator, hubUrl: hub.url, count: 3, healthEvery: shopHealthEvery });
     browser = await startBrowser();
     page = await browser.context.newPage();
     problems = watchProblems(page);
@@ -65,6 +64,9 @@ describe('head office console', () => {
         await row(shop, register).getByText(serialOf(shop, register)).waitFor({ timeout: settleMs });
     }
     assert.equal(await page.locator('#registers tr.register').count(), 6);
+    // Each shift was opened before the test, maybe after the shop's first reading; when, the
+    // register does not say.
+    await row('S1', 'r1').locator('td[data-label="Shift"]').getByText('open', { exact: true }).waitFor({ timeout: settleMs });
     await page.locator('#registers-count', { hasText: '6 registers match' }).waitFor();
     await screenshot('1-chain');
   });

@@ -38,14 +38,14 @@ protected:
         startService();
     }
 
-    void startService()
+    void startService(std::chrono::seconds readEvery = 3600s)
     {
         jobs.reset();
         service.reset();
         service = std::make_unique<korvex3d::Service>(settings());
         std::string error;
         ASSERT_TRUE(service->claimFolder(error) && service->start(error)) << error;
-        jobs = std::make_unique<korvex3d::ShopJobsService>(*service, 3600s);
+        jobs = std::make_unique<korvex3d::ShopJobsService>(*service, readEvery);
         // Behind the worker's first look at the register: the requests counted from here on are the test's.
         korvex3d::runCall(*service, "r1", "info", nullptr);
     }
@@ -172,6 +172,17 @@ TEST_F(ShopJobsTest, HealthComesFromOneReadingPerIntervalWhateverHowOftenItIsAsk
         jobs->health("r1");
     EXPECT_EQ(registerRequests(), asked);
     EXPECT_EQ(jobs->health("r9"), Json::object());
+}
+
+TEST_F(ShopJobsTest, TheQueueOfAnIdleRegisterIsEmptyWhenHealthAsksForANewReading)
+{
+    startService(0s);  // every look at the health asks the register again
+    readHealth();
+    korvex3d::RegisterWorker& worker = *service->worker("r1");
+    for (int i = 0; i < 500 && worker.length() > 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(worker.length(), 0u);
+    EXPECT_EQ(jobs->health("r1")["queue"], 0);
 }
 
 TEST(SimulatedSerials, DifferForEveryShopAndIndexAndAreTheSameAtEveryStart)

@@ -25,5 +25,10 @@ export function roubles(tenThousandths) {
 export function shiftText(entry, nowMs) {
   if (typeof entry.shift_open !== 'boolean')
     return '—';
-  return entry.shift_open ? `open since ${ago(entry.shift_opened_ms, nowMs).replace(' ago', '')}` : 'closed';
+  if (!entry.shift_open)
+    return 'closed';
+  // korvex3d cannot tell when a shift opened: the register does not report it.
+  if (typeof entry.shift_opened_ms !== 'number')
+    return 'open';
+  return `open for ${ago(entry.shift_opened_ms, nowMs).replace(' ago', '')}`;
 }
