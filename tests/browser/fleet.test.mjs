@@ -137,10 +137,11 @@ describe('head office console', () => {
     await page.goto(`${console_.url}/#`);
     await page.setViewportSize({ width: 380, height: 800 });
     await row('S1', 'r1').waitFor({ timeout: settleMs });
+    // The narrow layout applies once the page has laid itself out again at the new width.
+    const cell = await row('S1', 'r1').locator('td[data-label="State"]').elementHandle();
+    await page.waitForFunction((td) => getComputedStyle(td, '::before').content === '"State: "', cell,
+      { timeout: settleMs });
     assert.equal(await page.locator('#registers thead').isVisible(), false);
-    const label = await row('S1', 'r1').locator('td[data-label="State"]')
-      .evaluate((cell) => getComputedStyle(cell, '::before').content);
-    assert.equal(label, '"State: "');
     await screenshot('6-narrow');
     await page.setViewportSize({ width: 1280, height: 900 });
   });
