@@ -243,7 +243,7 @@ void Journal::recordTask(const std::string& registerId, std::uint32_t task, cons
 }
 
 void Journal::fiscalised(const std::string& registerId, const std::string& key, const nlohmann::json& fdNumber,
-                         const nlohmann::json& fdDate, const nlohmann::json& fdSign)
+                         const nlohmann::json& fdDate, const nlohmann::json& fdSign, std::int64_t total)
 {
     std::lock_guard<std::mutex> guard(lock_);
     // The outbox row comes in the same transaction: a fiscalised receipt is never left unsent.
@@ -256,7 +256,7 @@ void Journal::fiscalised(const std::string& registerId, const std::string& key, 
         Statement found(db_, (std::string("SELECT ") + kColumns + " FROM receipts WHERE register = ? AND key = ?").c_str());
         found.bind(1, registerId).bind(2, key);
         if (found.step())
-            addToOutbox(recordOf(found));
+            addToOutbox(recordOf(found), total);
         execute("COMMIT");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

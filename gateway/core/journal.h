@@ -62,8 +62,9 @@ public:
                       std::optional<std::uint32_t> lastDocument, std::int64_t sentAt);
     // A task id taken by a call outside any receipt.
     void recordTask(const std::string& registerId, std::uint32_t task, const std::string& step);
+    // The receipt is on the fiscal drive; `total` is the sum the register booked (1/10000 rouble).
     void fiscalised(const std::string& registerId, const std::string& key, const nlohmann::json& fdNumber,
-                    const nlohmann::json& fdDate, const nlohmann::json& fdSign);
+                    const nlohmann::json& fdDate, const nlohmann::json& fdSign, std::int64_t total);
     void failed(const std::string& registerId, const std::string& key, const nlohmann::json& error);
     // The closing went out and nothing proves what became of it: an operator must look.
     void unknown(const std::string& registerId, const std::string& key, const nlohmann::json& error);
@@ -99,7 +100,8 @@ public:
 private:
     void execute(const char* sql);
     void createFleetTables();
-    void addToOutbox(const ReceiptRecord& record);  // under lock_, inside the fiscalising transaction
+    // Under lock_, inside the fiscalising transaction.
+    void addToOutbox(const ReceiptRecord& record, std::int64_t total);
     void addMissingColumns();
     void writeStep(const std::string& registerId, const std::string& key, const char* state, const std::string& step,
                    std::uint32_t task, std::optional<std::uint32_t> lastDocument, std::int64_t sentAt);

@@ -24,36 +24,18 @@ CREATE TABLE IF NOT EXISTS call_answers (
   PRIMARY KEY (register, key));
 )";
 
-// The sum of the items as the register counts it: price times quantity, both in 1/10000.
-std::int64_t receiptTotal(const std::string& body)
-{
-    const nlohmann::json receipt = nlohmann::json::parse(body, nullptr, false);
-    const auto items = receipt.is_object() ? receipt.find("items") : receipt.end();
-    if (!receipt.is_object() || items == receipt.end() || !items->is_array())
-        return 0;
-    std::int64_t total = 0;
-    for (const auto& item : *items) {
-        const auto number = [&](const char* name) {
-            const auto found = item.is_object() ? item.find(name) : item.end();
-            return item.is_object() && found != item.end() && found->is_number() ? found->get<long double>() : 0.0L;
-        };
-        total += std::llround(number("price") * number("quant") / 10000.0L);
-    }
-    return total;
-}
-
 }  // namespace
 
 void Journal::createFleetTables() { execute(kFleetSchema); }
 
-void Journal::addToOutbox(const ReceiptRecord& record)
+void Journal::addToOutbox(const ReceiptRecord& record, std::int64_t total)
 {
     const std::uint64_t fdNumber = record.fdNumber.is_number_unsigned() ? record.fdNumber.get<std::uint64_t>() : 0;
     Statement insert(db_, "INSERT OR IGNORE INTO outbox (register, key, fd_number, total, record, serial, fd_serial) "
                           "SELECT ?1, ?2, ?3, ?4, ?5, i.serial, i.fd_serial FROM (SELECT 1) "
                           "LEFT JOIN register_identity i ON i.register = ?1");
     insert.bind(1, record.registerId).bind(2, record.key).bind(3, std::int64_t(fdNumber));
-    insert.bind(4, receiptTotal(record.body)).bind(5, jsonText(record.view())).step();
+    insert.bind(4, total).bind(5, jsonText(record.view())).step();
 }
 
 void Journal::recordIdentity(const std::string& registerId, const std::string& serial, const std::string& fdSerial)

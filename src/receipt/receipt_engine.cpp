@@ -11,6 +11,7 @@
 #include "commands/mode/command_enter.h"
 #include "commands/text/command_add_text.h"
 #include "receipt/drive_proof.h"
+#include "receipt/receipt_total.h"
 
 namespace korvex::receipt {
 
@@ -20,6 +21,20 @@ template <typename C>
 C commandFor(const ConnectionInfo& connection)
 {
     return C(connection.host, connection.port, connection.serial);
+}
+
+// The fiscal document that holds the receipt, with the total the register booked for it, so
+// that accounting need not work the register's rounding out again.
+Json fiscalised(quint32 task, const Json& document, bool provedFromDrive, const ReceiptSteps& receipt)
+{
+    const std::optional<std::uint64_t> total = receiptTotal(receipt.items);
+    return {{"outcome", "fiscalised"},
+            {"task_id", task},
+            {"fd_number", document.value("fd_number", Json())},
+            {"fd_date", document.value("fd_date", Json())},
+            {"fd_sign", document.value("fd_sign", Json())},
+            {"total", total ? Json(*total) : Json()},
+            {"proved_from_drive", provedFromDrive}};
 }
 
 }  // namespace
@@ -135,9 +150,9 @@ Json ReceiptEngine::resolveClosing(const ReceiptSteps& receipt, quint32 task, st
     }
     if (followed.verdict.accepted()) {
         const Json& data = followed.data.is_object() ? followed.data : Json::object();
-        return {{"outcome", "fiscalised"}, {"task_id", task},
-                {"fd_number", data.value("fd_number", Json())}, {"fd_date", data.value("fd_date", Json())},
-                {"fd_sign", data.value("fd_sign", Json())}, {"proved_from_drive", false}, {"status", data}};
+        Json outcome = fiscalised(task, data, false, receipt);
+        outcome["status"] = data;
+        return outcome;
     }
     if (followed.verdict.response != KORVEX3_RESPONSE_UNKNOWN_TASK)
         return failed("close-doc", 0, followed, true);
@@ -145,10 +160,7 @@ Json ReceiptEngine::resolveClosing(const ReceiptSteps& receipt, quint32 task, st
     const DriveProof proof = proveFromDrive(steps_, receipt, lastBefore, sentAt);
     switch (proof.verdict) {
     case DriveProof::Verdict::Fiscalised:
-        return {{"outcome", "fiscalised"}, {"task_id", task},
-                {"fd_number", proof.document.value("fd_number", Json())},
-                {"fd_date", proof.document.value("fd_date", Json())},
-                {"fd_sign", proof.document.value("fd_sign", Json())}, {"proved_from_drive", true}};
+        return fiscalised(task, proof.document.is_object() ? proof.document : Json::object(), true, receipt);
     case DriveProof::Verdict::NotFiscalised: {
         Json failure = failed("close-doc", 0, followed, true);
         failure["why"] = proof.why;

@@ -154,6 +154,25 @@ TEST_F(ShopJobsTest, TheOutboxHoldsEachFiscalisedReceiptWithItsSerialsUntilMarke
     EXPECT_EQ(unsent[0].record["key"], "o3");
 }
 
+// Accounting adds the outbox's totals up: each must be the sum the fiscal drive booked, with
+// the register's rounding to kopecks and the item's discount.
+TEST_F(ShopJobsTest, TheOutboxTotalIsTheSumTheFiscalDriveBooked)
+{
+    Json receipt = receiptFor("t1", 10000000);
+    receipt["items"][0]["price"] = 333333;        // 33.3333 a unit
+    receipt["items"][0]["quant"] = 30000;         // three: 99.9999, booked as 100.00
+    receipt["items"][0]["item_disc_abs"] = 100000;  // less 10.00
+    ASSERT_EQ(std::get<korvex3d::ReceiptRecord>(korvex3d::takeReceipt(*service, "r1", "t1", receipt, 20s)).state,
+              "fiscalised");
+    readHealth();
+    const auto unsent = jobs->unsentReceipts(10);
+    ASSERT_EQ(unsent.size(), 1u);
+    const Json document = jobs->runCall("r1", "fd-t1", "get-fd", {{"fd_doc_id", unsent[0].fdNumber}});
+    ASSERT_EQ(document["result"], 0) << document;
+    EXPECT_EQ(unsent[0].total, 900000);
+    EXPECT_EQ(Json(unsent[0].total), document["output"]["data"]["summa"]) << document;
+}
+
 TEST_F(ShopJobsTest, HealthComesFromOneReadingPerIntervalWhateverHowOftenItIsAsked)
 {
     const Json health = readHealth();
