@@ -8,22 +8,22 @@ namespace bench {
 
 namespace {
 
-korvex3_tests::NatsHubOptions oneNode()
+korvex3_tests::NatsHubOptions nodesOf(int nodes)
 {
     korvex3_tests::NatsHubOptions options;
-    options.nodes = 1;
+    options.nodes = nodes;
     return options;
 }
 
 }  // namespace
 
-FleetHub::FleetHub() : hub(oneNode())
+FleetHub::FleetHub(int nodes) : hub(nodesOf(nodes))
 {
     korvex3_fleet::HubSettings settings;
     settings.servers = hub.clientUrls();
     std::ostringstream report;
     if (hub.start(error) && office.open(settings, false, error))
-        korvex3_fleet::setupHub(office.jetStream(), {}, report, error);
+        korvex3_fleet::setupHub(office.jetStream(), {nodes}, report, error);
 }
 
 StoreSize storeSize(jsCtx* jetStream, const char* stream)

@@ -1,6 +1,7 @@
 #pragma once
-// A one-node JetStream hub on loopback with the fleet's streams and bucket as `korvex3-fleet
-// setup` makes them, and head office's connection to it, for the fleet's benchmarks.
+// A JetStream hub on loopback, of one node or a cluster of three, with the fleet's streams and
+// bucket as `korvex3-fleet setup --replicas N` makes them on it (one replica a node), and head
+// office's connection to it, for the fleet's benchmarks.
 
 #include <string>
 
@@ -10,7 +11,8 @@
 namespace bench {
 
 struct FleetHub {
-    FleetHub();  // `error` says what failed, empty when the hub is up and set up
+    // `error` says what failed, empty when the hub is up and set up.
+    explicit FleetHub(int nodes = 1);
 
     korvex3_tests::NatsHub hub;
     korvex3_fleet::HubConnection office;

@@ -1,6 +1,7 @@
-// What one hub node takes in: health puts and fiscalised receipts published straight in the
-// contract's form, as 1,000 shops of 3 registers would send them, many in flight at once; and
-// how much KORVEX3_RECEIPTS's store grows per 1000 receipts.
+// What a hub takes in, of one node and of three with every stream at three replicas: health
+// puts and fiscalised receipts published straight in the contract's form, as 1,000 shops of 3
+// registers would send them, many in flight at once; and how much KORVEX3_RECEIPTS's store
+// grows per 1000 receipts.
 #include <atomic>
 #include <string>
 
@@ -75,7 +76,7 @@ void countFailure(jsCtx*, jsPubAckErr*, void* closure) { ++*static_cast<std::ato
 // The hub, and a JetStream context of head office's connection that keeps many publishes in
 // flight, counting those the server did not take.
 struct Intake {
-    Intake()
+    explicit Intake(int nodes) : fleet(nodes)
     {
         if (!fleet.error.empty())
             return;
@@ -96,10 +97,15 @@ struct Intake {
     int next = 0;
 };
 
-Intake& intake()
+// Each hub is started on first use only, so that a filtered run starts no cluster it does not need.
+Intake& intake(int nodes)
 {
-    static Intake instance;
-    return instance;
+    if (nodes == 1) {
+        static Intake one(1);
+        return one;
+    }
+    static Intake three(3);
+    return three;
 }
 
 // Publishes a batch with `messageOf(n)` giving subject, Nats-Msg-Id (may be empty) and body;
@@ -123,9 +129,8 @@ bool publishBatch(Intake& in, MessageOf messageOf)
 }
 
 template <typename MessageOf>
-void HubIntake(benchmark::State& state, MessageOf messageOf)
+void HubIntake(benchmark::State& state, Intake& in, MessageOf messageOf)
 {
-    Intake& in = intake();
     if (!in.fleet.error.empty()) {
         state.SkipWithError(in.fleet.error.c_str());
         return;
@@ -144,23 +149,24 @@ struct Message {
     Json body;
 };
 
-void HealthPuts(benchmark::State& state)
+void HealthPuts(benchmark::State& state, int nodes)
 {
-    HubIntake(state, [](int n) {
+    HubIntake(state, intake(nodes), [](int n) {
         return Message{std::string("$KV.") + kRegistersBucket + "." + healthKey(shopOf(n), registerOf(n)), "",
                        healthBody(n)};
     });
 }
 
-void Receipts(benchmark::State& state)
+void Receipts(benchmark::State& state, int nodes)
 {
-    const bench::StoreSize before = bench::storeSize(intake().fleet.office.jetStream(), kReceiptsStream);
-    HubIntake(state, [](int n) {
+    Intake& in = intake(nodes);
+    const bench::StoreSize before = bench::storeSize(in.fleet.office.jetStream(), kReceiptsStream);
+    HubIntake(state, in, [](int n) {
         const std::uint64_t fdNumber = std::uint64_t(n / kRegisterCount) + 1;
         std::string id = receiptMsgId(fdSerialOf(n), fdNumber);
         return Message{receiptsSubject(shopOf(n), registerOf(n)), std::move(id), receiptBody(n, fdNumber)};
     });
-    const bench::StoreSize after = bench::storeSize(intake().fleet.office.jetStream(), kReceiptsStream);
+    const bench::StoreSize after = bench::storeSize(in.fleet.office.jetStream(), kReceiptsStream);
     if (after.messages > before.messages)
         state.counters["kb_per_1000"] = double(after.bytes - before.bytes) / double(after.messages - before.messages);
 }
@@ -168,5 +174,7 @@ void Receipts(benchmark::State& state)
 }  // namespace
 
 // Items per second is messages the node stored per second, each acked by the server.
-BENCHMARK(HealthPuts)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
-BENCHMARK(Receipts)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+BENCHMARK_CAPTURE(HealthPuts, one_node, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+BENCHMARK_CAPTURE(Receipts, one_node, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+BENCHMARK_CAPTURE(HealthPuts, three_replicas, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+BENCHMARK_CAPTURE(Receipts, three_replicas, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);

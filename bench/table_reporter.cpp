@@ -52,6 +52,9 @@ std::vector<Row> rows()
     const auto roundTrip = [](const Run& run) {
         return format("%.1f ms / ", counter(run, "p50_ms")) + format("%.1f ms", counter(run, "p99_ms"));
     };
+    const auto receiptIntake = [](const Run& run) {
+        return format("%.0f receipts/s", perSecond(run)) + format(" (%.0f kB)", counter(run, "kb_per_1000"));
+    };
     const auto perSecondOf = [](std::string what) {
         return [what](const Run& run) { return format("%.0f ", perSecond(run)) + what + "/s"; };
     };
@@ -87,14 +90,16 @@ std::vector<Row> rows()
          "", nullptr},
         {"Receipt jobs through one shop, 20 in flight", "ShopJobs/receipt_20", perSecondOf("jobs"), "", nullptr},
         // 10,000 shops of 3 registers, each register's health put every 60 s.
-        {"Health puts into one hub node, 1,000 in flight", "HealthPuts", perSecondOf("puts"), ">= 500/s",
+        {"Health puts into one hub node, 1,000 in flight", "HealthPuts/one_node", perSecondOf("puts"), ">= 500/s",
          [](const Run& run) { return perSecond(run) >= 500; }},
+        {"Health puts into three nodes at three replicas", "HealthPuts/three_replicas", perSecondOf("puts"),
+         ">= 500/s", [](const Run& run) { return perSecond(run) >= 500; }},
         // 10,000 shops of 3 registers at 400 receipts a day peak near 600 receipts/s.
-        {"Receipts into one hub node, 1,000 in flight; store per 1000", "Receipts",
-         [](const Run& run) {
-             return format("%.0f receipts/s", perSecond(run)) + format(" (%.0f kB)", counter(run, "kb_per_1000"));
-         },
+        {"Receipts into one hub node, 1,000 in flight; store per 1000", "Receipts/one_node", receiptIntake,
          ">= 600/s", [](const Run& run) { return perSecond(run) >= 600; }},
+        // The hub as a chain runs it: three nodes, 1,000 shops sending at once.
+        {"Receipts into three nodes at three replicas; store per 1000", "Receipts/three_replicas", receiptIntake,
+         ">= 5000/s", [](const Run& run) { return perSecond(run) >= 5000; }},
     };
 }
 
