@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "percentile.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -179,13 +181,7 @@ private:
     std::vector<std::thread> threads_;
 };
 
-double percentile(std::vector<double> values, double share)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, std::size_t(share * double(values.size())))];
-}
+using bench::percentile;
 
 // One probe an iteration, each on a fresh connection as a monitoring system sends it.
 void HealthUnderSlowClients(benchmark::State& state)

@@ -32,6 +32,7 @@ double counter(const benchmark::BenchmarkReporter::Run& run, const std::string& 
 }
 
 double megabytesPerSecond(const benchmark::BenchmarkReporter::Run& run) { return counter(run, "bytes_per_second") / 1e6; }
+double perSecond(const benchmark::BenchmarkReporter::Run& run) { return counter(run, "items_per_second"); }
 
 // "<library> us / <raw> us = <ratio>x" for one statistic of an interleaved run.
 std::function<std::string(const benchmark::BenchmarkReporter::Run&)> sideBySide(const std::string& stat, double scale,
@@ -48,6 +49,15 @@ std::vector<Row> rows()
 {
     using Run = benchmark::BenchmarkReporter::Run;
     const auto rate = [](const Run& run) { return format("%.0f MB/s", megabytesPerSecond(run)); };
+    const auto roundTrip = [](const Run& run) {
+        return format("%.1f ms / ", counter(run, "p50_ms")) + format("%.1f ms", counter(run, "p99_ms"));
+    };
+    const auto receiptIntake = [](const Run& run) {
+        return format("%.0f receipts/s", perSecond(run)) + format(" (%.0f kB)", counter(run, "kb_per_1000"));
+    };
+    const auto perSecondOf = [](std::string what) {
+        return [what](const Run& run) { return format("%.0f ", perSecond(run)) + what + "/s"; };
+    };
     return {
         {"`Packet::make`, 60 KB payload", "PacketMake", rate, "", nullptr},
         {"`Packet::validate`, 60 KB frame", "PacketValidate", rate, ">= 1000 MB/s",
@@ -73,6 +83,23 @@ std::vector<Row> rows()
                     format("%.0f B freed at close)", counter(run, "freed_at_close_per_call"));
          },
          "", nullptr},
+        {"Call job through one shop, one in flight: round trip p50 / p99", "ShopJobs/call_alone", roundTrip, "",
+         nullptr},
+        {"Call jobs through one shop, 20 in flight", "ShopJobs/call_20", perSecondOf("jobs"), "", nullptr},
+        {"Receipt job through one shop, one in flight: round trip p50 / p99", "ShopJobs/receipt_alone", roundTrip,
+         "", nullptr},
+        {"Receipt jobs through one shop, 20 in flight", "ShopJobs/receipt_20", perSecondOf("jobs"), "", nullptr},
+        // 10,000 shops of 3 registers, each register's health put every 60 s.
+        {"Health puts into one hub node, 1,000 in flight", "HealthPuts/one_node", perSecondOf("puts"), ">= 500/s",
+         [](const Run& run) { return perSecond(run) >= 500; }},
+        {"Health puts into three nodes at three replicas", "HealthPuts/three_replicas", perSecondOf("puts"),
+         ">= 500/s", [](const Run& run) { return perSecond(run) >= 500; }},
+        // 10,000 shops of 3 registers at 400 receipts a day peak near 600 receipts/s.
+        {"Receipts into one hub node, 1,000 in flight; store per 1000", "Receipts/one_node", receiptIntake,
+         ">= 600/s", [](const Run& run) { return perSecond(run) >= 600; }},
+        // The hub as a chain runs it: three nodes, 1,000 shops sending at once.
+        {"Receipts into three nodes at three replicas; store per 1000", "Receipts/three_replicas", receiptIntake,
+         ">= 5000/s", [](const Run& run) { return perSecond(run) >= 5000; }},
     };
 }
 
