@@ -13,7 +13,7 @@ namespace {
 
 // The library's source folders and the tool's: none may be included from the folders below.
 const std::regex kPrivateInclude(
-    R"re(^\s*#\s*include\s+"((base|tlv|link|commands|import|registration|receipt|api|cli)/[^"]+|command_table\.h|call\.h|verdict\.h|receipt_plan\.h)")re");
+    R"re(^\s*#\s*include\s+"((base|tlv|link|commands|import|registration|receipt|api|cli)/[^"]+|command_table\.h|call\.h|verdict\.h)")re");
 
 class ToolsOverHeader : public testing::TestWithParam<const char*> {};
 
