@@ -24,11 +24,10 @@ Json refusedCall(const std::string& code, const std::string& message, const std:
 // The data of a call the register did as asked; null otherwise.
 Json dataOf(const korvex3_calls::Outcome& outcome)
 {
-    const Json output = outputJson(outcome.text);
-    if (outcome.code != 0 || !output.is_object() || output.value("response", Json()) != 0)
+    const auto verdict = korvex3_calls::verdictOf(outcome);
+    if (!verdict || verdict->response != 0)
         return nullptr;
-    const auto data = output.find("data");
-    return data != output.end() && data->is_object() ? *data : Json();
+    return verdict->data.is_object() ? verdict->data : Json();
 }
 
 Json member(const Json& data, const char* name)
