@@ -96,27 +96,23 @@ std::uint64_t countOn(jsCtx* jetStream, const char* stream, const std::string& s
     return count;
 }
 
+// Read message by message from the stream's store, with no consumer: an ordered consumer torn
+// down while a node of the cluster restarts had nats.c deliver to a freed subscription.
 std::vector<std::string> bodiesOn(jsCtx* jetStream, const char* stream, const std::string& subject)
 {
     std::vector<std::string> bodies;
-    const std::uint64_t count = countOn(jetStream, stream, subject);
-    if (count == 0)
-        return bodies;
-    jsSubOptions options;
-    jsSubOptions_Init(&options);
-    options.Stream = stream;
-    options.Ordered = true;
-    natsSubscription* raw = nullptr;
+    jsStreamInfo* raw = nullptr;
     jsErrCode code = jsErrCode(0);
-    if (js_SubscribeSync(&raw, jetStream, subject.c_str(), nullptr, &options, &code) != NATS_OK)
+    if (js_GetStreamInfo(&raw, jetStream, stream, nullptr, &code) != NATS_OK)
         return bodies;
-    SubscriptionPtr subscription(raw);
-    while (bodies.size() < count) {
+    const StreamInfoPtr info(raw);
+    for (std::uint64_t sequence = info->State.FirstSeq; sequence > 0 && sequence <= info->State.LastSeq; ++sequence) {
         natsMsg* message = nullptr;
-        if (natsSubscription_NextMsg(&message, subscription.get(), 5000) != NATS_OK)
-            return bodies;
-        MessagePtr owned(message);
-        bodies.emplace_back(natsMsg_GetData(message), natsMsg_GetDataLength(message));
+        if (js_GetMsg(&message, jetStream, stream, sequence, nullptr, &code) != NATS_OK)
+            continue;  // removed from the stream
+        const MessagePtr owned(message);
+        if (subject == natsMsg_GetSubject(message))
+            bodies.emplace_back(natsMsg_GetData(message), natsMsg_GetDataLength(message));
     }
     return bodies;
 }

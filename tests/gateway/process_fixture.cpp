@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "gateway_fixture.h"
 #include "journal.h"
@@ -41,13 +42,17 @@ std::vector<int> portsToTry()
 
 void ProcessTest::startSimulator(const std::vector<std::string>& options)
 {
-    for (const int port : registerPort ? std::vector<int>{registerPort} : portsToTry()) {
+    // The register's own port is tried again a few times: a slow start under a sanitizer, or the
+    // port not yet given back after the kill, fails one attempt, not the test.
+    const std::vector<int> ports = registerPort ? std::vector<int>(5, registerPort) : portsToTry();
+    for (const int port : ports) {
         std::vector<std::string> arguments{"--port", std::to_string(port), "--state", folder + "/register.json"};
         arguments.insert(arguments.end(), options.begin(), options.end());
         simulator = std::make_unique<ChildProcess>(KORVEX3_SIM_PROGRAM, arguments);
         registerAddress = simulator->listeningOn();
         if (!registerAddress.empty())
             break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     ASSERT_FALSE(registerAddress.empty());
     registerPort = std::stoi(registerAddress.substr(registerAddress.rfind(':') + 1));

@@ -44,7 +44,8 @@ std::string ChildProcess::listeningOn()
 {
     const std::string marker = "listening on ";
     std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Generous for sanitizer builds on a loaded machine: it returns as soon as the line comes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline && output_ >= 0) {
         pollfd ready{output_, POLLIN, 0};
         if (poll(&ready, 1, 100) <= 0)
@@ -68,7 +69,8 @@ std::string ChildProcess::listeningOn()
 
 int ChildProcess::ended(std::string& output)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Generous for sanitizer builds on a loaded machine: it returns as soon as the line comes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (output_ >= 0 && std::chrono::steady_clock::now() < deadline) {
         pollfd ready{output_, POLLIN, 0};
         if (poll(&ready, 1, 100) <= 0)
