@@ -2,13 +2,13 @@
 
 #include <ctime>
 #include <iomanip>
-#include <map>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "exit_status.h"
 #include "frame_text.h"
-#include "link/command_names.h"
-#include "link/trace_reader.h"
+#include "korvex3/korvex3.h"
 
 namespace korvex3_cli {
 namespace {
@@ -25,33 +25,27 @@ std::string timeOf(std::int64_t microseconds)
     return out.str();
 }
 
+int printFrame(void* user, const char* text)
+{
+    std::ostream& out = *static_cast<std::ostream*>(user);
+    const nlohmann::json frame = nlohmann::json::parse(text, nullptr, false);
+    if (frame.is_discarded())
+        return 1;
+    out << timeOf(frame.value("time_us", std::int64_t(0)));
+    if (frame["handle"].is_number())
+        out << "  handle " << frame["handle"].get<int>();
+    out << "  " << (frame.value("direction", "") == "reply" ? "reply  " : "request") << "  "
+        << frame.value("from", "") << " -> " << frame.value("to", "") << "  " << frame.value("name", "") << '\n';
+    describeFrame(out, frame);
+    return 0;
+}
+
 }  // namespace
 
 int showTrace(const std::string& path, std::ostream& out, std::ostream& err)
 {
-    // A reply names no command of its own when it carries none: it answers the last request
-    // of its connection.
-    std::map<std::string, unsigned> lastCommand;
-    std::string error;
-    const bool read = korvex::trace::readTrace(
-        path,
-        [&](const korvex::trace::TracedFrame& frame) {
-            const bool reply = frame.direction == korvex::trace::Direction::Reply;
-            const std::string connection = reply ? frame.to + frame.from : frame.from + frame.to;
-            unsigned command = commandOf(frame.bytes);
-            if (reply && command == 0)
-                command = lastCommand[connection];
-            if (!reply)
-                lastCommand[connection] = command;
-            out << timeOf(frame.microseconds);
-            if (frame.handle >= 0)
-                out << "  handle " << frame.handle;
-            out << "  " << (reply ? "reply  " : "request") << "  " << frame.from << " -> " << frame.to << "  "
-                << korvex::commandName(quint16(command)) << '\n';
-            korvex3_cli::describeFrame(out, frame.bytes, reply);
-        },
-        error);
-    if (!read) {
+    const char* error = nullptr;
+    if (korvex3_read_trace(path.c_str(), printFrame, &out, error) != KORVEX3_OK) {
         err << "korvex3: " << error << '\n';
         return kExitUsage;
     }

@@ -1,24 +1,20 @@
 // Writes the Wireshark dissector: the template wireshark/korvex3.lua.in with the library's own
-// tables put in at its marker line (the device tags with their keys and types, the command
+// tables (korvex3_protocol_tables) put in at its marker line (the device tags with their keys and types, the command
 // names, the response and extended codes in words), so the dissector cannot drift from them.
 //
 //   korvex3-dissector-generator TEMPLATE OUTPUT
 #include <fstream>
 #include <iostream>
-#include <set>
 #include <sstream>
 #include <string>
 
-#include "base/register_codes.h"
-#include "korvex3/korvex3.h"
-#include "link/command_names.h"
-#include "link/command_table.h"
-#include "tlv/codecs.h"
-#include "tlv/tag_tables.h"
+#include <nlohmann/json.hpp>
 
-#include <QTextCodec>
+#include "korvex3/korvex3.h"
 
 namespace {
+
+using Json = nlohmann::json;
 
 constexpr const char* kMarker = "-- @TABLES@";
 
@@ -34,54 +30,41 @@ std::string quoted(const std::string& text)
     return out + '"';
 }
 
-// Type codes 4 that hold a moment: seconds since 1970 (UTC), shown as a date too.
-bool isDate(const TLVJsonMapping& row)
-{
-    return row.type == 4 && std::string(row.name).find("date") != std::string::npos;
-}
-
-void writeWords(std::ostream& out, const char* name, const std::vector<std::pair<std::uint32_t, const char*>>& rows)
+// A Lua table of texts by number: `local NAME = { [key] = "text", ... }`.
+void writeWords(std::ostream& out, const char* name, const Json& rows, const char* key, const char* words)
 {
     out << "local " << name << " = {\n";
-    for (const auto& [code, words] : rows)
-        out << "    [" << code << "] = " << quoted(words) << ",\n";
+    for (const Json& row : rows)
+        out << "    [" << row[key].get<std::uint32_t>() << "] = " << quoted(row[words].get<std::string>()) << ",\n";
     out << "}\n";
 }
 
-// The upper half of a code page as UTF-8 texts, byte by byte.
-void writeCodePage(std::ostream& out, const char* name, const QTextCodec* codec)
+// The upper half of a code page, byte by byte: Wireshark's own decoding of a range cuts the
+// text at the range's byte count.
+void writeCodePage(std::ostream& out, const char* name, const Json& texts)
 {
     out << "local " << name << " = {\n";
-    for (int byte = 0x80; byte <= 0xFF; ++byte) {
-        const char raw = char(byte);
-        out << "    [" << byte << "] = " << quoted(codec->toUnicode(&raw, 1).toStdString()) << ",\n";
-    }
+    int byte = 0x80;
+    for (const Json& text : texts)
+        out << "    [" << byte++ << "] = " << quoted(text.get<std::string>()) << ",\n";
     out << "}\n";
 }
 
 void writeTables(std::ostream& out)
 {
+    const Json tables = Json::parse(korvex3_protocol_tables());
     out << "-- Generated from the library's tables by korvex3-dissector-generator.\n";
     out << "local TAGS = {\n";
-    for (const TLVJsonMapping* row = NetServerMap; row->tag != 0; ++row)
-        out << "    [" << row->tag << "] = {name = " << quoted(row->name ? row->name : "") << ", type = " << row->type
-            << (isDate(*row) ? ", date = true" : "") << "},\n";
+    for (const Json& row : tables["tags"])
+        out << "    [" << row["tag"].get<unsigned>() << "] = {name = " << quoted(row["name"].get<std::string>())
+            << ", type = " << row["type"].get<unsigned>() << (row["date"].get<bool>() ? ", date = true" : "")
+            << "},\n";
     out << "}\n";
-    out << "local COMMANDS = {\n";
-    std::set<quint16> codes;
-    for (const korvex::CommandRow& row : korvex::kCommandTable)
-        if (codes.insert(row.code).second)
-            out << "    [" << row.code << "] = " << quoted(korvex::commandName(row.code)) << ",\n";
-    out << "}\n";
-    // Wireshark's own decoding of a range cuts the text at the range's byte count.
-    writeCodePage(out, "CP1251", korvex::cp1251());
-    writeCodePage(out, "CP866", korvex::cp866());
-    std::vector<std::pair<std::uint32_t, const char*>> responses;
-    for (const korvex::ResponseWords& row : korvex::responseCodes())
-        responses.emplace_back(row.response, row.words);
-    writeWords(out, "RESPONSES", responses);
-    writeWords(out, "EXTENDED", {{0, korvex::describeExtended(0)},
-                                 {KORVEX3_EXTENDED_RUNNING, korvex::describeExtended(KORVEX3_EXTENDED_RUNNING)}});
+    writeWords(out, "COMMANDS", tables["commands"], "code", "name");
+    writeCodePage(out, "CP1251", tables["code_pages"]["CP1251"]);
+    writeCodePage(out, "CP866", tables["code_pages"]["CP866"]);
+    writeWords(out, "RESPONSES", tables["responses"], "response", "words");
+    writeWords(out, "EXTENDED", tables["extended"], "extended", "words");
 }
 
 }  // namespace

@@ -62,6 +62,20 @@ KORVEX3_API int korvex3_set_handle_trace(int handle, const char* path);
 // trace from now on; 0: as sent. 0, or -8 for another value.
 KORVEX3_API int korvex3_set_trace_mask(int on);
 
+// Reads a trace back (docs/reference/korvex3_read_trace.md): each frame of the pcapng file at
+// `path`, in file order, handed to `take` as a JSON text that is valid during that call only
+// ({"time_us", "handle", "direction", "from", "to", "command", "name", "intact", "items", ...}).
+// A non-zero return from `take` stops the reading. 0 when the file was read; -8 with `error` the
+// reason in words when it cannot be read or is not pcapng (the frames before that were handed
+// out). `error` belongs to the calling thread and stays valid until its next reading.
+typedef int (*korvex3_trace_taker)(void* user, const char* frame);
+KORVEX3_API int korvex3_read_trace(const char* path, korvex3_trace_taker take, void* user, KORVEX3_OUT(const char*) error);
+// The protocol's vocabulary for programs that decode frames themselves (static JSON text):
+// {"tags": [{"tag", "name", "type", "date"}], "commands": [{"code", "name"}], "responses":
+// [{"response", "words"}], "extended": [{"extended", "words"}], "code_pages": {"CP1251": [...],
+// "CP866": [...]}} (docs/reference/korvex3_protocol_tables.md).
+KORVEX3_API const char* korvex3_protocol_tables(void);
+
 // The register's own verdict, the "response" and "extended" members of a result text.
 #define KORVEX3_RESPONSE_RUNNING 3       // with KORVEX3_EXTENDED_RUNNING: the task is not finished yet
 #define KORVEX3_EXTENDED_RUNNING 103

@@ -28,7 +28,7 @@ from .errors import (
     SimulatorError,
     TaskStillRunning,
 )
-from .library import LOG_DEBUG, LOG_OFF, describe, log_path, set_log_level, version
+from .library import LOG_DEBUG, LOG_OFF, describe, log_path, read_trace, set_log_level, set_trace, version
 from .money import UNITS, from_units, to_units
 from .register import Register
 from .result import Result
@@ -56,7 +56,9 @@ __all__ = [
     "describe",
     "from_units",
     "log_path",
+    "read_trace",
     "set_log_level",
+    "set_trace",
     "to_units",
     "version",
 ]

@@ -73,6 +73,9 @@ SHAPES: Dict[str, str] = {
     "korvex3_fremu_registration": TASK_JSON,
 }
 
+# korvex3_read_trace's callback: (user, frame JSON) -> non-zero to stop.
+TRACE_TAKER = ctypes.CFUNCTYPE(_int, ctypes.c_void_p, ctypes.c_char_p)
+
 _loaded: Optional[ctypes.CDLL] = None
 _loading = threading.Lock()
 
@@ -91,6 +94,9 @@ def _declare(library: ctypes.CDLL) -> None:
         "korvex3_describe": ([_int], _text),
         "korvex3_describe_response": ([_u32, _u32], _text),
         "korvex3_call_name": ([_text], _text),
+        "korvex3_set_trace": ([_text], _int),
+        "korvex3_read_trace": ([_text, TRACE_TAKER, ctypes.c_void_p, _text_out], _int),
+        "korvex3_protocol_tables": ([], _text),
         "korvex3_set_next_task": ([_int, _u32], _int),
         "korvex3_free_texts": ([_int], _int),
         "korvex3_follow_task": ([_int, _u16, _u32, _u32, _u32, _text_out], _int),

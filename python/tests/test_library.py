@@ -40,3 +40,25 @@ def test_the_register_is_known_by_its_serial_from_the_opening(register):
     assert register.serial and register.serial == register.info().data["serial"]
     assert register.opened.accepted
     assert register.serial in repr(register)
+
+
+def test_a_trace_recorded_is_read_back_frame_by_frame(simulator, register, tmp_path):
+    path = tmp_path / "run.pcapng"
+    korvex3.set_trace(path)
+    try:
+        register.enter()
+    finally:
+        korvex3.set_trace(None)
+    frames = korvex3.read_trace(path)
+    assert [(frame["direction"], frame["name"]) for frame in frames][-2:] == [("request", "enter"), ("reply", "enter")]
+    assert frames[-1]["response"] == 0 and frames[-1]["response_words"]
+    assert frames[-2]["to"] == simulator.address
+
+
+@pytest.mark.parametrize("content, why", [(None, "cannot read"), (b"hello, register\n", "pcapng")])
+def test_a_file_that_is_no_trace_is_refused_in_words(tmp_path, content, why):
+    path = tmp_path / "not-a-trace"
+    if content is not None:
+        path.write_bytes(content)
+    with pytest.raises(korvex3.LibraryError, match=why):
+        korvex3.read_trace(path)

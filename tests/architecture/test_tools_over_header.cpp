@@ -1,6 +1,6 @@
-// The shared layer of calls, korvex3d and the fleet's programs reach the library through its
-// public header only: an include of the library's own sources, or of the tool's, ties them to
-// internals that change without notice.
+// The tool, the shared layer of calls, korvex3d, the fleet's programs and the dissector's
+// generator reach the library through its public header only: an include of the library's own
+// sources, or of the tool's, ties them to internals that change without notice.
 #include <regex>
 #include <string>
 
@@ -34,6 +34,6 @@ TEST_P(ToolsOverHeader, IncludesNeitherLibrarySourcesNorTheTools)
     EXPECT_GT(files, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, ToolsOverHeader, testing::Values("calls", "gateway", "fleet"));
+INSTANTIATE_TEST_SUITE_P(Folders, ToolsOverHeader, testing::Values("cli", "calls", "gateway", "fleet", "wireshark"));
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Recording exchanges into pcapng traces through the exported functions, read back with the
 // library's own reader: every frame with its handle, direction and addresses; off when asked;
-// one handle's trace apart from the process-wide one.
+// one handle's trace apart from the process-wide one; read back as JSON through the export.
 #include <sys/stat.h>
 
 #include <chrono>
@@ -13,6 +13,7 @@
 #include "link/trace_file.h"
 #include "link/trace_reader.h"
 #include "sim/simulator.h"
+#include "tlv/json.h"
 #include "support/quick_register.h"
 
 namespace {
@@ -133,6 +134,65 @@ TEST_F(TraceRecording, AHandleTraceHoldsThatHandleOnlyUntilItCloses)
     handles.erase(handles.begin());
     enter(other);
     EXPECT_EQ(framesOf(path).size(), 2u);
+}
+
+// Collects frames as korvex3_read_trace hands them out; stops after `limit` of them.
+struct TakenFrames {
+    std::vector<Json> frames;
+    std::size_t limit = SIZE_MAX;
+
+    static int take(void* user, const char* frame)
+    {
+        auto& taken = *static_cast<TakenFrames*>(user);
+        taken.frames.push_back(Json::parse(frame));
+        return taken.frames.size() >= taken.limit ? 1 : 0;
+    }
+};
+
+TEST_F(TraceRecording, ReadBackAsJsonEachReplyNamedByItsRequest)
+{
+    ASSERT_EQ(korvex3_set_trace(path.c_str()), 0);
+    enter(open());
+    ASSERT_EQ(korvex3_set_trace(nullptr), 0);
+
+    TakenFrames all;
+    const char* error = nullptr;
+    ASSERT_EQ(korvex3_read_trace(path.c_str(), TakenFrames::take, &all, error), 0) << error;
+    ASSERT_EQ(all.frames.size(), 4u);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"request", "info"}, {"reply", "info"}, {"request", "enter"}, {"reply", "enter"}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(all.frames[i]["direction"], expected[i].first) << i;
+        EXPECT_EQ(all.frames[i]["name"], expected[i].second) << i;
+        EXPECT_EQ(all.frames[i]["intact"], true) << i;
+    }
+    EXPECT_EQ(all.frames[1]["command"], 1);
+    EXPECT_EQ(all.frames[3]["response"], 0);
+    EXPECT_EQ(all.frames[0]["to"], simulator.address());
+
+    TakenFrames first;
+    first.limit = 1;
+    EXPECT_EQ(korvex3_read_trace(path.c_str(), TakenFrames::take, &first, error), 0);
+    EXPECT_EQ(first.frames.size(), 1u);
+}
+
+TEST(TraceReading, RefusalsSayWhyInWords)
+{
+    TakenFrames taken;
+    const char* error = nullptr;
+    const struct {
+        const char* path;
+        korvex3_trace_taker take;
+        const char* why;
+    } rows[] = {{"/no/such/trace.pcapng", TakenFrames::take, "cannot read"},
+                {KORVEX3_SOURCE_DIR "/README.md", TakenFrames::take, "pcapng"},
+                {"", TakenFrames::take, "no trace file named"},
+                {"/no/such/trace.pcapng", nullptr, "no function to take the frames"}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(korvex3_read_trace(row.path, row.take, &taken, error), KORVEX3_INVALID_FIELDS) << row.why;
+        EXPECT_NE(std::string(error).find(row.why), std::string::npos) << error;
+    }
+    EXPECT_TRUE(taken.frames.empty());
 }
 
 TEST(TraceFileName, DateFieldsAreFilledInFromTheLocalDate)
