@@ -45,6 +45,7 @@ void ProcessTest::startSimulator(const std::vector<std::string>& options)
     // The register's own port is tried again a few times: a slow start under a sanitizer, or the
     // port not yet given back after the kill, fails one attempt, not the test.
     const std::vector<int> ports = registerPort ? std::vector<int>(5, registerPort) : portsToTry();
+    std::string said;
     for (const int port : ports) {
         std::vector<std::string> arguments{"--port", std::to_string(port), "--state", folder + "/register.json"};
         arguments.insert(arguments.end(), options.begin(), options.end());
@@ -52,9 +53,10 @@ void ProcessTest::startSimulator(const std::vector<std::string>& options)
         registerAddress = simulator->listeningOn();
         if (!registerAddress.empty())
             break;
+        said += "port " + std::to_string(port) + ": " + simulator->said() + "\n";
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    ASSERT_FALSE(registerAddress.empty());
+    ASSERT_FALSE(registerAddress.empty()) << "the simulator did not come up:\n" << said;
     registerPort = std::stoi(registerAddress.substr(registerAddress.rfind(':') + 1));
 }
 
@@ -65,7 +67,7 @@ void ProcessTest::startService(const std::vector<std::string>& options)
     arguments.insert(arguments.end(), options.begin(), options.end());
     service = std::make_unique<ChildProcess>(KORVEX3D_PROGRAM, arguments);
     const std::string address = service->listeningOn();
-    ASSERT_FALSE(address.empty());
+    ASSERT_FALSE(address.empty()) << "korvex3d did not come up: " << service->said();
     servicePort = std::stoi(address.substr(address.rfind(':') + 1));
     http = std::make_unique<httplib::Client>("127.0.0.1", servicePort);
     http->set_read_timeout(90, 0);
@@ -101,7 +103,7 @@ std::vector<std::pair<std::uint32_t, std::string>> ProcessTest::registerSales()
 {
     korvex::sim::RegisterState state;
     std::string error;
-    EXPECT_TRUE(korvex::sim::StateFile(folder + "/register.json").load(state, error)) << error;
+    EXPECT_TRUE(korvex::sim::StateFile(folder + "/register.json").peek(state, error)) << error;
     return saleDocuments(state.drive.documents());
 }
 
@@ -109,7 +111,7 @@ std::optional<std::vector<std::pair<std::uint32_t, std::string>>> ProcessTest::r
 {
     korvex::sim::RegisterState state;
     std::string error;
-    if (!korvex::sim::StateFile(folder + "/register.json").load(state, error))
+    if (!korvex::sim::StateFile(folder + "/register.json").peek(state, error))
         return std::nullopt;
     return saleDocuments(state.drive.documents());
 }

@@ -60,11 +60,6 @@ protected:
 
 TEST_F(GatewayRegisterRestart, EverySaleTheRegisterMadeEndsFiscalisedWithItsNumber)
 {
-#ifdef __SANITIZE_ADDRESS__
-    // Under ASan in a full parallel run, the simulator restarted on its port now and then never
-    // came up (twice in three runs), which fails the test for the harness, not for korvex3d.
-    GTEST_SKIP() << "the register restart loop runs in the plain build (make test)";
-#endif
     startSimulator(kSlowTasks);
     startService({"--wait", "50"});
     readyForSales();

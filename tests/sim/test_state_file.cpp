@@ -9,6 +9,7 @@
 
 #include "sim/sim_fixture.h"
 #include "sim/response_codes.h"
+#include "sim/store/state_file.h"
 #include "support/text_file.h"
 
 namespace sim_testing {
@@ -16,6 +17,7 @@ namespace {
 
 using korvex::sim::RegisterState;
 using korvex::sim::Simulator;
+using korvex::sim::StateFile;
 
 class StateFileTest : public ::testing::Test {
 protected:
@@ -145,6 +147,26 @@ TEST_F(StateFileTest, JournalLinesTheSnapshotDoesNotNameAreDropped)
         closeTheShift(restarted);
     }
     EXPECT_EQ(lastNumberOnStart(), 3u);
+}
+
+// A reader beside a running register (a test, a tool) catches its files mid-save: it reads
+// what the snapshot names and changes nothing, or it would cut the journal line the register
+// has just written and the next snapshot would name a document the journal lacks.
+TEST_F(StateFileTest, PeekingMidSaveChangesNoFile)
+{
+    workADay();
+    const std::string journal = path() + ".documents";
+    const std::string named = testing_support::readFile(journal);
+    const std::string midSave = named + named.substr(named.find('\n') + 1);
+    write(journal, midSave);
+    write(path() + ".tmp", "{\"format\": 2");
+
+    RegisterState state;
+    std::string error;
+    ASSERT_TRUE(StateFile(path()).peek(state, error)) << error;
+    EXPECT_EQ(state.drive.documents().size(), 2u);
+    EXPECT_EQ(testing_support::readFile(journal), midSave);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(path() + ".tmp")));
 }
 
 // State files written before the journal hold their documents inline; they still load, and

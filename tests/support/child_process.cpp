@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,15 @@
 #include <thread>
 
 namespace gateway_tests {
+
+void dieWithTheTest()
+{
+    const pid_t test = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The test may have ended between the fork and the prctl.
+    if (getppid() != test)
+        _exit(127);
+}
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments)
 {
@@ -24,6 +34,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
+        dieWithTheTest();
         dup2(pipeEnds[1], STDOUT_FILENO);
         dup2(pipeEnds[1], STDERR_FILENO);
         execv(program.c_str(), argv.data());
@@ -52,7 +63,7 @@ std::string ChildProcess::listeningOn()
             continue;
         char c = 0;
         if (read(output_, &c, 1) != 1)
-            return {};
+            break;
         if (c != '\n') {
             text += c;
             continue;
@@ -62,9 +73,20 @@ std::string ChildProcess::listeningOn()
             const std::string rest = text.substr(at + marker.size());
             return rest.substr(0, rest.find(' '));
         }
+        keepSaid(text + '\n');
         text.clear();
     }
+    keepSaid(text);
     return {};
+}
+
+void ChildProcess::keepSaid(const std::string& text)
+{
+    // The tail is enough to say why a program never came up, and a chatty one cannot grow it.
+    constexpr std::size_t kKept = 8192;
+    said_ += text;
+    if (said_.size() > kKept)
+        said_.erase(0, said_.size() - kKept);
 }
 
 int ChildProcess::ended(std::string& output)

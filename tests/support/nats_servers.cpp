@@ -16,6 +16,8 @@
 #include <sstream>
 #include <thread>
 
+#include "support/child_process.h"
+
 namespace korvex3_tests {
 
 namespace {
@@ -96,6 +98,7 @@ bool NatsServer::start(const std::string& config, const std::map<std::string, st
     }
     pid_ = fork();
     if (pid_ == 0) {
+        gateway_tests::dieWithTheTest();
         for (const auto& [variable, value] : environment)
             setenv(variable.c_str(), value.c_str(), 1);
         dup2(logFile, STDOUT_FILENO);

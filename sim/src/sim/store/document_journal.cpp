@@ -12,7 +12,8 @@
 
 namespace korvex::sim {
 
-bool DocumentJournal::read(std::size_t count, std::vector<FiscalDocument>& documents, std::string& error)
+bool DocumentJournal::read(std::size_t count, bool repair, std::vector<FiscalDocument>& documents,
+                           std::string& error)
 {
     documents.clear();
     kept_ = 0;
@@ -41,6 +42,8 @@ bool DocumentJournal::read(std::size_t count, std::vector<FiscalDocument>& docum
         return false;
     }
     in.close();
+    if (!repair)
+        return true;
     if (count > 0 && truncate(path_.c_str(), end) != 0) {
         error = "cannot cut " + path_ + ": " + std::strerror(errno);
         return false;

@@ -16,8 +16,9 @@ public:
     explicit DocumentJournal(std::string path) : path_(std::move(path)) {}
 
     // The first `count` documents. Lines after them are a save cut short before its snapshot
-    // was renamed into place: they are cut off, so the next append continues after `count`.
-    bool read(std::size_t count, std::vector<FiscalDocument>& documents, std::string& error);
+    // was renamed into place: with `repair` they are cut off, so the next append continues
+    // after `count`; without, the file is left as it is (a save may be going on).
+    bool read(std::size_t count, bool repair, std::vector<FiscalDocument>& documents, std::string& error);
     // Writes what `documents` holds beyond what the journal has (all of it when the journal
     // has more, or nothing yet) and flushes it to the disk.
     bool append(const std::vector<FiscalDocument>& documents, std::string& error);

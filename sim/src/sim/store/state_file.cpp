@@ -16,6 +16,13 @@ namespace korvex::sim {
 bool StateFile::load(RegisterState& state, std::string& error)
 {
     unlink(temporaryPath().c_str());  // a save cut short by a crash; the state file is whole
+    return read(state, true, error);
+}
+
+bool StateFile::peek(RegisterState& state, std::string& error) { return read(state, false, error); }
+
+bool StateFile::read(RegisterState& state, bool repair, std::string& error)
+{
     std::ifstream in(path_, std::ios::binary);
     if (!in) {
         if (access(path_.c_str(), F_OK) != 0 && errno == ENOENT)
@@ -30,9 +37,8 @@ bool StateFile::load(RegisterState& state, std::string& error)
         error = path_ + " is not JSON";
         return false;
     }
-    const auto fromJournal = [this](std::size_t count, std::vector<FiscalDocument>& documents, std::string& why) {
-        return journal_.read(count, documents, why);
-    };
+    const auto fromJournal = [this, repair](std::size_t count, std::vector<FiscalDocument>& documents,
+                                            std::string& why) { return journal_.read(count, repair, documents, why); };
     if (!restoreKeptState(document, fromJournal, state, error)) {
         error = path_ + ": " + error;
         return false;

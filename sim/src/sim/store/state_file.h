@@ -20,6 +20,9 @@ public:
     // one is an error, so that a typo never overwrites a register's history. A file of the
     // first format (documents inline) is read as well; the next save writes the journal.
     bool load(RegisterState& state, std::string& error);
+    // As load, but changes no file: for a reader beside a running simulator, whose repairs
+    // would cut the journal or remove the temporary file under a save in progress.
+    bool peek(RegisterState& state, std::string& error);
     bool save(const RegisterState& state, std::string& error);
 
     const std::string& path() const { return path_; }
@@ -27,6 +30,8 @@ public:
     const std::string& journalPath() const { return journal_.path(); }
 
 private:
+    bool read(RegisterState& state, bool repair, std::string& error);
+
     std::string path_;
     DocumentJournal journal_;
 };
