@@ -1,6 +1,9 @@
 #include "fleet/hub_client.h"
 
 #include <cstdint>
+#include <sstream>
+
+#include <gtest/gtest.h>
 
 namespace fleet_tests {
 
@@ -11,6 +14,15 @@ HubSettings hubSettings(const std::vector<std::string>& servers)
     HubSettings settings;
     settings.servers = servers;
     return settings;
+}
+
+void startHub(korvex3_tests::NatsHub& hub, HubConnection& office, const SetupRequest& setup, bool keepTrying)
+{
+    std::string error;
+    ASSERT_TRUE(hub.start(error)) << error;
+    ASSERT_TRUE(office.open(hubSettings(hub.clientUrls()), keepTrying, error)) << error;
+    std::ostringstream report;
+    ASSERT_TRUE(setupHub(office.jetStream(), setup, report, error)) << error;
 }
 
 korvex3_tests::NatsHubOptions singleNode(const std::string& extraConfig)

@@ -10,12 +10,19 @@
 
 #include "contract.h"
 #include "hub_connection.h"
+#include "setup.h"
 #include "support/nats_servers.h"
 
 namespace fleet_tests {
 
 // Connected to `servers` with head office's rights; fails the test when it cannot be.
 korvex3_fleet::HubSettings hubSettings(const std::vector<std::string>& servers);
+
+// Starts `hub`, connects `office` to it as head office does (`keepTrying`: through a node's
+// absence) and makes the streams and the bucket as `korvex3-fleet setup` does; fails the test
+// when any of it cannot be done.
+void startHub(korvex3_tests::NatsHub& hub, korvex3_fleet::HubConnection& office,
+              const korvex3_fleet::SetupRequest& setup = {}, bool keepTrying = false);
 
 // A hub of one node, with `extraConfig` in its configuration: enough where clustering is not
 // what a test is about, and quicker to start.

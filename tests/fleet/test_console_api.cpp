@@ -43,11 +43,7 @@ protected:
 
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(hub_.start(error)) << error;
-        ASSERT_TRUE(office_.open(hubSettings(hub_.clientUrls()), false, error)) << error;
-        std::ostringstream report;
-        ASSERT_TRUE(setupHub(office_.jetStream(), {1, kDefaultDuplicateWindow, false}, report, error)) << error;
+        ASSERT_NO_FATAL_FAILURE(startHub(hub_, office_, {1, kDefaultDuplicateWindow, false}));
         kvStore* raw = nullptr;
         ASSERT_EQ(js_KeyValue(&raw, office_.jetStream(), kRegistersBucket), NATS_OK);
         bucket_.reset(raw);

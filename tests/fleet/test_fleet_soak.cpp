@@ -103,11 +103,8 @@ TEST_F(FleetSoak, EveryJobAndEveryReceiptOnceThroughANodeCrashAServiceCrashAndTh
 {
     const int jobs = setting("KORVEX3_SOAK_JOBS", 30);
     const auto hubAway = std::chrono::seconds(setting("KORVEX3_SOAK_HUB_DOWN_SECONDS", 3));
+    ASSERT_NO_FATAL_FAILURE(startHub(hub_, office_, {3, kDefaultDuplicateWindow, false}, true));
     std::string error;
-    ASSERT_TRUE(hub_.start(error)) << error;
-    ASSERT_TRUE(office_.open(hubSettings(hub_.clientUrls()), true, error)) << error;
-    std::ostringstream report;
-    ASSERT_TRUE(setupHub(office_.jetStream(), {3, kDefaultDuplicateWindow, false}, report, error)) << error;
     for (const char* id : {"A", "B", "C"}) {
         shops_.push_back(std::make_unique<Shop>());
         Shop& shop = *shops_.back();

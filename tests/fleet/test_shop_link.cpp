@@ -32,11 +32,7 @@ protected:
     // Starts the hub and makes the streams with `window`; head office's connection in office_.
     void prepareHub(std::chrono::seconds window = kDefaultDuplicateWindow)
     {
-        std::string error;
-        ASSERT_TRUE(hub_.start(error)) << error;
-        ASSERT_TRUE(office_.open(hubSettings(hub_.clientUrls()), false, error)) << error;
-        std::ostringstream report;
-        ASSERT_TRUE(setupHub(office_.jetStream(), {1, window, false}, report, error)) << error;
+        startHub(hub_, office_, {1, window, false}, false);
     }
 
     std::unique_ptr<ShopLink> startLink(ShopJobs& jobs, std::chrono::seconds healthEvery = 60s)

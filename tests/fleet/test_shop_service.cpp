@@ -35,11 +35,7 @@ protected:
 
     void prepareHub(std::chrono::seconds window = kDefaultDuplicateWindow)
     {
-        std::string error;
-        ASSERT_TRUE(hub_.start(error)) << error;
-        ASSERT_TRUE(office_.open(hubSettings(hub_.clientUrls()), true, error)) << error;
-        std::ostringstream report;
-        ASSERT_TRUE(setupHub(office_.jetStream(), {1, window, false}, report, error)) << error;
+        startHub(hub_, office_, {1, window, false}, true);
     }
 
     // korvex3d for shop A with two simulated registers, its journal kept across starts.
