@@ -1,7 +1,9 @@
-// Frame checking and taking apart: validate and parse must agree, and never read outside.
+// Frame checking and taking apart: validate and parse must agree, and never read outside; a
+// trace reader's decoding of any frame, as request or reply, ends with JSON text.
 #include <cstdlib>
 
 #include "fuzz_input.h"
+#include "link/frame_json.h"
 #include "link/packet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -13,5 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (checked == 0 && packet.body.size() > frame.size())
         std::abort();
+    for (const bool reply : {false, true})
+        if (korvex::compact(korvex::frameJson(frame, reply)).empty())
+            std::abort();
     return 0;
 }
