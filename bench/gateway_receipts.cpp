@@ -7,15 +7,19 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
 #include "http_gateway.h"
 #include "korvex3/korvex3.h"
+#include "percentile.h"
 #include "sim/simulator.h"
 
 namespace {
+
+using bench::percentile;
 
 constexpr const char* kItem = R"({"dept_id": 1, "price": 10000, "quant": 10000, "intcode": "A1", "name": "Tea"})";
 
@@ -81,16 +85,30 @@ const std::string kReceipt =
     std::string(R"({"operator": {"user_id": 1}, "items": [)") + kItem + R"(], "payments": {"cash": 10000}})";
 
 // The receipt as the service runs it, by the library's receipt engine directly.
-void directReceipt(const Bench& b)
+bool directReceipt(const Bench& b)
 {
     const char* out = nullptr;
-    korvex3_receipt_run(b.handle, 2000, kReceipt.c_str(), 30000, nullptr, out);
+    const int result = korvex3_receipt_run(b.handle, 2000, kReceipt.c_str(), 30000, nullptr, out);
     korvex3_free_texts(b.handle);
+    return result == 0;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start)
+bool serviceReceipt(httplib::Client& client)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    static std::atomic<int> keys{0};
+    const std::string key = "bench-" + std::to_string(getpid()) + "-" + std::to_string(keys++);
+    const auto res = client.Post("/v1/registers/b1/receipts", {{"Idempotency-Key", key}}, kReceipt, "application/json");
+    return res && res->status == 201;
+}
+
+// Milliseconds one receipt took; negative when it failed.
+template <typename Receipt>
+double timedMs(Receipt receipt)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const bool made = receipt();
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    return made ? took.count() : -1;
 }
 
 void DirectLibraryReceipt(benchmark::State& state)
@@ -101,45 +119,50 @@ void DirectLibraryReceipt(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The time of one receipt through the service. With one client each one is paired with a
+// direct receipt on a register alike, the two in turns, so that both meet the machine in the
+// same state and the difference of their medians is what the service adds.
 void ServiceReceipt(benchmark::State& state)
 {
     Bench& b = bench();
     httplib::Client client("127.0.0.1", b.port);
     client.set_read_timeout(60, 0);
-    static std::atomic<int> keys{0};
-    // With one client, the direct time per receipt is measured right before, on a register
-    // alike, so that the difference is what the service adds.
     const bool alone = state.threads() == 1;
-    constexpr int kDirect = 50;
-    double direct = 0;
-    if (alone) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kDirect; ++i)
-            directReceipt(b);
-        direct = secondsSince(start) / kDirect;
-    }
-    const auto start = std::chrono::steady_clock::now();
+    std::vector<double> direct, service;
+    bool directFirst = true;
     for (auto _ : state) {
-        const std::string key = "bench-" + std::to_string(getpid()) + "-" + std::to_string(keys++);
-        const auto res = client.Post("/v1/registers/b1/receipts", {{"Idempotency-Key", key}}, kReceipt, "application/json");
-        if (!res || res->status != 201) {
-            state.SkipWithError("the service did not fiscalise a receipt");
+        if (alone && directFirst)
+            direct.push_back(timedMs([&] { return directReceipt(b); }));
+        const double took = timedMs([&] { return serviceReceipt(client); });
+        if (alone && !directFirst)
+            direct.push_back(timedMs([&] { return directReceipt(b); }));
+        directFirst = !directFirst;
+        if (took < 0 || (!direct.empty() && direct.back() < 0)) {
+            state.SkipWithError(took < 0 ? "the service did not fiscalise a receipt" : "a direct receipt failed");
             break;
         }
+        service.push_back(took);
+        if (alone)
+            state.SetIterationTime(took / 1000);
     }
     state.SetItemsProcessed(state.iterations());
-    if (alone && state.iterations() > 0) {
-        const double service = secondsSince(start) / double(state.iterations());
-        state.counters["direct_ms"] = direct * 1000;
-        state.counters["added_ms"] = (service - direct) * 1000;
-    }
+    if (!alone || service.empty())
+        return;
+    state.counters["direct_ms"] = percentile(direct, 0.5);
+    state.counters["direct_p95_ms"] = percentile(direct, 0.95);
+    state.counters["service_ms"] = percentile(service, 0.5);
+    state.counters["service_p95_ms"] = percentile(service, 0.95);
+    state.counters["added_ms"] = percentile(service, 0.5) - percentile(direct, 0.5);
+    state.counters["added_p95_ms"] = percentile(service, 0.95) - percentile(direct, 0.95);
 }
 
 }  // namespace
 
-// Items per second is receipts per second; added_ms is the latency the service adds per receipt.
+// Items per second is receipts per second; added_ms is the latency the service adds per receipt
+// (the median's; added_p95_ms the 95th percentile's). Alone, the time shown is the service's
+// receipts' alone, not the direct ones paired with them.
 BENCHMARK(DirectLibraryReceipt)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ServiceReceipt)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ServiceReceipt)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(ServiceReceipt)->Unit(benchmark::kMillisecond)->UseRealTime()->Threads(4);
 
 BENCHMARK_MAIN();

@@ -37,6 +37,8 @@ constexpr const char* kColumns =
     "register, key, body_hash, body, state, step, close_task, fd_number, fd_date, fd_sign, error, "
     "created_ms, updated_ms, last_document, sent_at";
 
+const std::string kFindReceipt = std::string("SELECT ") + kColumns + " FROM receipts WHERE register = ? AND key = ?";
+
 // Columns later versions added to the receipts, with their definitions: a journal written
 // before them gets them when it is opened.
 constexpr std::pair<const char*, const char*> kAddedColumns[] = {
@@ -87,11 +89,16 @@ std::int64_t nowMs()
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+Journal::Journal() : statements_(std::make_unique<StatementCache>()) {}
+
 Journal::~Journal()
 {
+    statements_.reset();
     if (db_)
         sqlite3_close(db_);
 }
+
+Statement Journal::statement(const std::string& sql) { return Statement(db_, *statements_, sql); }
 
 bool Journal::open(const std::string& path, std::string& error)
 {
@@ -165,7 +172,7 @@ Journal::Admission Journal::admit(const std::string& registerId, const std::stri
 {
     std::lock_guard<std::mutex> guard(lock_);
     {
-        Statement found(db_, (std::string("SELECT ") + kColumns + " FROM receipts WHERE register = ? AND key = ?").c_str());
+        Statement found = statement(kFindReceipt);
         found.bind(1, registerId).bind(2, key);
         if (found.step()) {
             record = recordOf(found);
@@ -174,8 +181,8 @@ Journal::Admission Journal::admit(const std::string& registerId, const std::stri
     }
     const std::int64_t now = nowMs();
     const Flushed flushed(db_);
-    Statement insert(db_, "INSERT INTO receipts (register, key, body_hash, body, state, created_ms, updated_ms) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    Statement insert = statement("INSERT INTO receipts (register, key, body_hash, body, state, created_ms, updated_ms) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?)");
     insert.bind(1, registerId).bind(2, key).bind(3, bodyHash).bind(4, body).bind(5, std::string(receipt_state::kQueued));
     insert.bind(6, now).bind(7, now).step();
     record = ReceiptRecord{};
@@ -211,23 +218,23 @@ void Journal::writeStep(const std::string& registerId, const std::string& key, c
     std::optional<Flushed> flushed;
     if (closing)
         flushed.emplace(db_);
-    execute("BEGIN IMMEDIATE");
+    statement("BEGIN IMMEDIATE").step();
     try {
         // The closing's task is kept with the receipt, with the drive's last document before it
         // and the time it went: after a crash they are what its outcome is settled from.
-        Statement update(db_, "UPDATE receipts SET state = ?1, step = ?2, updated_ms = ?3, "
-                              "close_task = CASE WHEN ?7 THEN ?4 ELSE close_task END, "
-                              "last_document = CASE WHEN ?7 THEN ?8 ELSE last_document END, "
-                              "sent_at = CASE WHEN ?7 THEN ?9 ELSE sent_at END "
-                              "WHERE register = ?5 AND key = ?6");
+        Statement update = statement("UPDATE receipts SET state = ?1, step = ?2, updated_ms = ?3, "
+                                     "close_task = CASE WHEN ?7 THEN ?4 ELSE close_task END, "
+                                     "last_document = CASE WHEN ?7 THEN ?8 ELSE last_document END, "
+                                     "sent_at = CASE WHEN ?7 THEN ?9 ELSE sent_at END "
+                                     "WHERE register = ?5 AND key = ?6");
         update.bind(1, std::string(state)).bind(2, step).bind(3, nowMs()).bind(4, std::int64_t(task));
         update.bind(5, registerId).bind(6, key).bind(7, std::int64_t(closing)).bind(9, sentAt);
         if (lastDocument)
             update.bind(8, std::int64_t(*lastDocument));
         update.step();
-        Statement insert(db_, "INSERT INTO tasks (register, task, key, step) VALUES (?, ?, ?, ?)");
+        Statement insert = statement("INSERT INTO tasks (register, task, key, step) VALUES (?, ?, ?, ?)");
         insert.bind(1, registerId).bind(2, std::int64_t(task)).bind(3, key).bind(4, step).step();
-        execute("COMMIT");
+        statement("COMMIT").step();
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
@@ -238,7 +245,7 @@ void Journal::recordTask(const std::string& registerId, std::uint32_t task, cons
 {
     std::lock_guard<std::mutex> guard(lock_);
     const Flushed flushed(db_);  // a call's task id must never be handed out again
-    Statement insert(db_, "INSERT INTO tasks (register, task, key, step) VALUES (?, ?, NULL, ?)");
+    Statement insert = statement("INSERT INTO tasks (register, task, key, step) VALUES (?, ?, NULL, ?)");
     insert.bind(1, registerId).bind(2, std::int64_t(task)).bind(3, step).step();
 }
 
@@ -247,17 +254,17 @@ void Journal::fiscalised(const std::string& registerId, const std::string& key, 
 {
     std::lock_guard<std::mutex> guard(lock_);
     // The outbox row comes in the same transaction: a fiscalised receipt is never left unsent.
-    execute("BEGIN IMMEDIATE");
+    statement("BEGIN IMMEDIATE").step();
     try {
-        Statement update(db_, "UPDATE receipts SET state = ?, fd_number = ?, fd_date = ?, fd_sign = ?, updated_ms = ? "
-                              "WHERE register = ? AND key = ?");
+        Statement update = statement("UPDATE receipts SET state = ?, fd_number = ?, fd_date = ?, fd_sign = ?, updated_ms = ? "
+                                     "WHERE register = ? AND key = ?");
         update.bind(1, std::string(receipt_state::kFiscalised)).bind(2, jsonText(fdNumber)).bind(3, jsonText(fdDate));
         update.bind(4, jsonText(fdSign)).bind(5, nowMs()).bind(6, registerId).bind(7, key).step();
-        Statement found(db_, (std::string("SELECT ") + kColumns + " FROM receipts WHERE register = ? AND key = ?").c_str());
+        Statement found = statement(kFindReceipt);
         found.bind(1, registerId).bind(2, key);
         if (found.step())
             addToOutbox(recordOf(found), total);
-        execute("COMMIT");
+        statement("COMMIT").step();
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
@@ -278,7 +285,7 @@ void Journal::settle(const std::string& registerId, const std::string& key, cons
                      const nlohmann::json& error)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    Statement update(db_, "UPDATE receipts SET state = ?, error = ?, updated_ms = ? WHERE register = ? AND key = ?");
+    Statement update = statement("UPDATE receipts SET state = ?, error = ?, updated_ms = ? WHERE register = ? AND key = ?");
     update.bind(1, std::string(state)).bind(2, jsonText(error)).bind(3, nowMs());
     update.bind(4, registerId).bind(5, key).step();
 }
@@ -286,7 +293,7 @@ void Journal::settle(const std::string& registerId, const std::string& key, cons
 std::optional<ReceiptRecord> Journal::find(const std::string& registerId, const std::string& key)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    Statement found(db_, (std::string("SELECT ") + kColumns + " FROM receipts WHERE register = ? AND key = ?").c_str());
+    Statement found = statement(kFindReceipt);
     found.bind(1, registerId).bind(2, key);
     if (!found.step())
         return std::nullopt;
@@ -296,10 +303,9 @@ std::optional<ReceiptRecord> Journal::find(const std::string& registerId, const 
 std::vector<ReceiptRecord> Journal::list(const std::string& registerId, const JournalQuery& query)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    Statement rows(db_, (std::string("SELECT ") + kColumns +
-                         " FROM receipts WHERE register = ?1 AND (?2 = '' OR state = ?2) AND created_ms >= ?3 "
-                         "AND (?4 = 0 OR created_ms < ?4) ORDER BY created_ms DESC, rowid DESC LIMIT ?5")
-                            .c_str());
+    Statement rows = statement((std::string("SELECT ") + kColumns +
+                                " FROM receipts WHERE register = ?1 AND (?2 = '' OR state = ?2) AND created_ms >= ?3 "
+                                "AND (?4 = 0 OR created_ms < ?4) ORDER BY created_ms DESC, rowid DESC LIMIT ?5"));
     rows.bind(1, registerId).bind(2, query.state).bind(3, query.sinceMs).bind(4, query.untilMs);
     rows.bind(5, std::int64_t(query.limit));
     std::vector<ReceiptRecord> records;
@@ -311,9 +317,8 @@ std::vector<ReceiptRecord> Journal::list(const std::string& registerId, const Jo
 std::vector<ReceiptRecord> Journal::unsettled(const std::string& registerId)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    Statement rows(db_, (std::string("SELECT ") + kColumns +
-                          " FROM receipts WHERE register = ? AND state NOT IN ('fiscalised', 'failed', 'unknown') ORDER BY rowid")
-                            .c_str());
+    Statement rows = statement((std::string("SELECT ") + kColumns +
+                                " FROM receipts WHERE register = ? AND state NOT IN ('fiscalised', 'failed', 'unknown') ORDER BY rowid"));
     rows.bind(1, registerId);
     std::vector<ReceiptRecord> records;
     while (rows.step())
@@ -325,11 +330,11 @@ std::optional<std::uint32_t> Journal::newestDocument(const std::string& register
 {
     std::lock_guard<std::mutex> guard(lock_);
     // fd_number is kept as JSON text: a number's text, or 'null'.
-    Statement newest(db_, "SELECT MAX(n) FROM ("
-                          "SELECT MAX(CAST(fd_number AS INTEGER)) AS n FROM receipts "
-                          "WHERE register = ?1 AND state = 'fiscalised' AND fd_number <> 'null' "
-                          "UNION ALL SELECT MAX(last_document) FROM receipts WHERE register = ?1 "
-                          "UNION ALL SELECT last_document FROM accepted_documents WHERE register = ?1)");
+    Statement newest = statement("SELECT MAX(n) FROM ("
+                                 "SELECT MAX(CAST(fd_number AS INTEGER)) AS n FROM receipts "
+                                 "WHERE register = ?1 AND state = 'fiscalised' AND fd_number <> 'null' "
+                                 "UNION ALL SELECT MAX(last_document) FROM receipts WHERE register = ?1 "
+                                 "UNION ALL SELECT last_document FROM accepted_documents WHERE register = ?1)");
     newest.bind(1, registerId);
     if (!newest.step() || newest.null(0))
         return std::nullopt;
@@ -340,15 +345,15 @@ void Journal::acceptDocuments(const std::string& registerId, std::uint32_t numbe
 {
     std::lock_guard<std::mutex> guard(lock_);
     const Flushed flushed(db_);
-    Statement accept(db_, "INSERT INTO accepted_documents (register, last_document, accepted_ms) VALUES (?1, ?2, ?3) "
-                          "ON CONFLICT (register) DO UPDATE SET last_document = ?2, accepted_ms = ?3");
+    Statement accept = statement("INSERT INTO accepted_documents (register, last_document, accepted_ms) VALUES (?1, ?2, ?3) "
+                                 "ON CONFLICT (register) DO UPDATE SET last_document = ?2, accepted_ms = ?3");
     accept.bind(1, registerId).bind(2, std::int64_t(number)).bind(3, nowMs()).step();
 }
 
 std::uint32_t Journal::highestTask(const std::string& registerId)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    Statement highest(db_, "SELECT COALESCE(MAX(task), 0) FROM tasks WHERE register = ?");
+    Statement highest = statement("SELECT COALESCE(MAX(task), 0) FROM tasks WHERE register = ?");
     highest.bind(1, registerId);
     return highest.step() ? std::uint32_t(highest.number(0)) : 0;
 }

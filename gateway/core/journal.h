@@ -7,6 +7,7 @@
 // register after a power cut (an open document cancelled, a closing asked about).
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,6 +18,11 @@
 struct sqlite3;
 
 namespace korvex3d {
+
+namespace journal_sql {
+class Statement;
+class StatementCache;
+}  // namespace journal_sql
 
 // A fiscalised receipt waiting for the hub's acknowledgement (see journal_fleet.cpp).
 struct OutboxEntry {
@@ -38,7 +44,7 @@ struct JournalQuery {
 
 class Journal {
 public:
-    Journal() = default;
+    Journal();
     ~Journal();
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
@@ -99,6 +105,8 @@ public:
 
 private:
     void execute(const char* sql);
+    // One of the journal's statements, prepared at its first use and kept.
+    journal_sql::Statement statement(const std::string& sql);
     void createFleetTables();
     // Under lock_, inside the fiscalising transaction.
     void addToOutbox(const ReceiptRecord& record, std::int64_t total);
@@ -110,6 +118,7 @@ private:
 
     std::mutex lock_;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<journal_sql::StatementCache> statements_;
 };
 
 std::int64_t nowMs();

@@ -31,9 +31,9 @@ void Journal::createFleetTables() { execute(kFleetSchema); }
 void Journal::addToOutbox(const ReceiptRecord& record, std::int64_t total)
 {
     const std::uint64_t fdNumber = record.fdNumber.is_number_unsigned() ? record.fdNumber.get<std::uint64_t>() : 0;
-    Statement insert(db_, "INSERT OR IGNORE INTO outbox (register, key, fd_number, total, record, serial, fd_serial) "
-                          "SELECT ?1, ?2, ?3, ?4, ?5, i.serial, i.fd_serial FROM (SELECT 1) "
-                          "LEFT JOIN register_identity i ON i.register = ?1");
+    Statement insert = statement("INSERT OR IGNORE INTO outbox (register, key, fd_number, total, record, serial, fd_serial) "
+                                 "SELECT ?1, ?2, ?3, ?4, ?5, i.serial, i.fd_serial FROM (SELECT 1) "
+                                 "LEFT JOIN register_identity i ON i.register = ?1");
     insert.bind(1, record.registerId).bind(2, record.key).bind(3, std::int64_t(fdNumber));
     insert.bind(4, total).bind(5, jsonText(record.view())).step();
 }
@@ -41,18 +41,18 @@ void Journal::addToOutbox(const ReceiptRecord& record, std::int64_t total)
 void Journal::recordIdentity(const std::string& registerId, const std::string& serial, const std::string& fdSerial)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    Statement upsert(db_, "INSERT INTO register_identity (register, serial, fd_serial) VALUES (?1, ?2, ?3) "
-                          "ON CONFLICT (register) DO UPDATE SET serial = ?2, fd_serial = ?3");
+    Statement upsert = statement("INSERT INTO register_identity (register, serial, fd_serial) VALUES (?1, ?2, ?3) "
+                                 "ON CONFLICT (register) DO UPDATE SET serial = ?2, fd_serial = ?3");
     upsert.bind(1, registerId).bind(2, serial).bind(3, fdSerial).step();
-    Statement fill(db_, "UPDATE outbox SET serial = ?2, fd_serial = ?3 WHERE register = ?1 AND fd_serial IS NULL");
+    Statement fill = statement("UPDATE outbox SET serial = ?2, fd_serial = ?3 WHERE register = ?1 AND fd_serial IS NULL");
     fill.bind(1, registerId).bind(2, serial).bind(3, fdSerial).step();
 }
 
 std::vector<OutboxEntry> Journal::unsentReceipts(std::size_t limit)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    Statement rows(db_, "SELECT id, register, serial, fd_serial, fd_number, total, record FROM outbox "
-                        "WHERE sent_ms IS NULL AND fd_serial IS NOT NULL ORDER BY id LIMIT ?");
+    Statement rows = statement("SELECT id, register, serial, fd_serial, fd_number, total, record FROM outbox "
+                               "WHERE sent_ms IS NULL AND fd_serial IS NOT NULL ORDER BY id LIMIT ?");
     rows.bind(1, std::int64_t(limit));
     std::vector<OutboxEntry> entries;
     while (rows.step())
@@ -64,14 +64,14 @@ std::vector<OutboxEntry> Journal::unsentReceipts(std::size_t limit)
 void Journal::markReceiptSent(std::int64_t id)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    Statement update(db_, "UPDATE outbox SET sent_ms = ? WHERE id = ?");
+    Statement update = statement("UPDATE outbox SET sent_ms = ? WHERE id = ?");
     update.bind(1, nowMs()).bind(2, id).step();
 }
 
 std::optional<nlohmann::json> Journal::callAnswer(const std::string& registerId, const std::string& key)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    Statement found(db_, "SELECT answer FROM call_answers WHERE register = ? AND key = ?");
+    Statement found = statement("SELECT answer FROM call_answers WHERE register = ? AND key = ?");
     found.bind(1, registerId).bind(2, key);
     if (!found.step())
         return std::nullopt;
@@ -81,14 +81,14 @@ std::optional<nlohmann::json> Journal::callAnswer(const std::string& registerId,
 void Journal::keepCallAnswer(const std::string& registerId, const std::string& key, const nlohmann::json& answer)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    Statement keep(db_, "INSERT OR REPLACE INTO call_answers (register, key, answer, created_ms) VALUES (?, ?, ?, ?)");
+    Statement keep = statement("INSERT OR REPLACE INTO call_answers (register, key, answer, created_ms) VALUES (?, ?, ?, ?)");
     keep.bind(1, registerId).bind(2, key).bind(3, jsonText(answer)).bind(4, nowMs()).step();
 }
 
 void Journal::forgetCallAnswer(const std::string& registerId, const std::string& key)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    Statement forget(db_, "DELETE FROM call_answers WHERE register = ? AND key = ?");
+    Statement forget = statement("DELETE FROM call_answers WHERE register = ? AND key = ?");
     forget.bind(1, registerId).bind(2, key).step();
 }
 

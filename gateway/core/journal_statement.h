@@ -4,22 +4,69 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 namespace korvex3d::journal_sql {
 
-// One prepared statement, finalised when it goes out of scope. A failing statement throws:
-// the journal is the service's memory, and a change it could not keep must not go unnoticed.
+// The journal's own statements, prepared once for the connection's life: preparing one costs
+// more than running it, and a receipt runs a dozen of them.
+class StatementCache {
+public:
+    StatementCache() = default;
+    ~StatementCache() { clear(); }
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    sqlite3_stmt* prepared(sqlite3* db, const std::string& sql)
+    {
+        if (const auto kept = prepared_.find(sql); kept != prepared_.end())
+            return kept->second;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("journal: ") + sqlite3_errmsg(db));
+        prepared_.emplace(sql, statement);
+        return statement;
+    }
+    // Before the connection closes: it does not close while statements are left.
+    void clear()
+    {
+        for (auto& [sql, statement] : prepared_)
+            sqlite3_finalize(statement);
+        prepared_.clear();
+    }
+
+private:
+    std::unordered_map<std::string, sqlite3_stmt*> prepared_;
+};
+
+// One run of a prepared statement. A failing statement throws: the journal is the service's
+// memory, and a change it could not keep must not go unnoticed.
 class Statement {
 public:
+    // Prepared for this run alone and finalised after it: the checks made once at opening
+    // (a pragma does part of its work when prepared, so it is never kept).
     Statement(sqlite3* db, const char* sql) : db_(db)
     {
         if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK)
             fail();
     }
-    ~Statement() { sqlite3_finalize(statement_); }
+    // A kept statement, reset and unbound after this run.
+    Statement(sqlite3* db, StatementCache& cache, const std::string& sql)
+        : db_(db), statement_(cache.prepared(db, sql)), kept_(true)
+    {
+    }
+    ~Statement()
+    {
+        if (!kept_) {
+            sqlite3_finalize(statement_);
+            return;
+        }
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -57,6 +104,7 @@ private:
 
     sqlite3* db_;
     sqlite3_stmt* statement_ = nullptr;
+    bool kept_ = false;
 };
 
 // JSON kept in a TEXT column: null when the text is not JSON.
