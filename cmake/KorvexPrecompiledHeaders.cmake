@@ -11,7 +11,7 @@ function(korvex3_precompile target)
 endfunction()
 
 function(korvex3_precompile_all)
-  foreach(target korvex3_objects korvex3_sim korvex3_cli korvex3d_core korvex3d_http)
+  foreach(target korvex3_wire_objects korvex3_objects korvex3_sim korvex3_cli korvex3d_core korvex3d_http)
     korvex3_precompile(${target})
   endforeach()
   if(NOT TARGET korvex3_test_support)

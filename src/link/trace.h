@@ -2,19 +2,18 @@
 // Recording the frames of every exchange into pcapng traces: one process-wide trace, and one
 // per handle (korvex3d: a file per register). Off, the cost is one relaxed load per frame.
 // A trace never changes what a call does: a file that cannot be written loses packets only.
-// Exported so that a program holding both the shared library and the library's objects (the
-// tool with its in-process simulator) has one recorder: its exchanges may run in either copy.
+// Exported so that a program holding both the shared library and the library's objects (a test
+// of korvex3d's core) has one recorder: its exchanges may run in either copy.
 
 #include <atomic>
 
 #include <QByteArray>
 
 #include "base/export.h"
+#include "link/trace_direction.h"
 #include "link/trace_packet.h"
 
 namespace korvex::trace {
-
-enum class Direction { Request, Reply };
 
 // The traced side of one TCP connection: its two ends and the next sequence number each way.
 struct Flow {

@@ -9,7 +9,7 @@
 
 #include <QByteArray>
 
-#include "link/trace.h"
+#include "link/trace_direction.h"
 
 namespace korvex::trace {
 

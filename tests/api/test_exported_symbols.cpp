@@ -1,11 +1,9 @@
 // The shared object's dynamic symbol table against the code: every korvex3_* function of the
 // sources is exported under its plain name (korvex3_initialize and korvex3_finalize as C++), and
 // nothing of the standard library, nlohmann/json, Qt or spdlog leaks out.
-#include <cstdio>
 #include <memory>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include <cxxabi.h>
@@ -13,31 +11,16 @@
 
 #include <QDirIterator>
 
+#include "support/symbol_table.h"
 #include "support/text_file.h"
 
+using testing_support::listedSymbols;
 using testing_support::readFile;
 
 namespace {
 
 const std::set<std::string> kCppFunctions = {"korvex3_initialize", "korvex3_finalize"};
 const std::set<std::string> kTables = {"NetServerMap", "ReceiptMap", "CloudMap"};
-
-std::set<std::string> dynamicSymbols()
-{
-    std::set<std::string> symbols;
-    const std::string command = std::string("nm -D --defined-only '") + KORVEX3_SHARED_LIBRARY + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe)
-        return symbols;
-    char line[4096];
-    while (std::fgets(line, sizeof line, pipe.get())) {
-        std::istringstream fields(line);
-        std::string address, kind, name;
-        if (fields >> address >> kind >> name)
-            symbols.insert(name.substr(0, name.find('@')));
-    }
-    return symbols;
-}
 
 // Names of korvex3_* functions the code defines: `name(parameters) {` in any source under src/.
 std::set<std::string> definedFunctions()
@@ -105,7 +88,7 @@ class ExportedSymbols : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(symbols.empty()) << "nm listed nothing for " << KORVEX3_SHARED_LIBRARY; }
 
-    const std::set<std::string> symbols = dynamicSymbols();
+    const std::set<std::string> symbols = listedSymbols(KORVEX3_SHARED_LIBRARY, "-D --defined-only");
 };
 
 TEST_F(ExportedSymbols, EveryFunctionOfTheCodeIsExportedUnderItsPlainName)

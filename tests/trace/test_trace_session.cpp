@@ -188,7 +188,7 @@ TEST_F(TraceSession, AReplayReportsARequestThatDiffers)
     EXPECT_EQ(korvex3_fremu_open_shift(handle, 3000, task, R"({"user_id":1,"user_name":"Сидорова"})", out), 0);
     korvex3_close(handle);
     ASSERT_FALSE(reports.empty());
-    EXPECT_NE(reports.back().find("replay: request 2 (open-shift) differs from the recording in: user_name"),
+    EXPECT_NE(reports.back().find("replay: request 2 (open_shift) differs from the recording in: user_name"),
               std::string::npos)
         << reports.back();
 }

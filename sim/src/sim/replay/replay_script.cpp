@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "link/command_names.h"
 #include "link/frame_format.h"
 #include "link/packet.h"
 #include "link/trace_reader.h"
+#include "sim/handlers/dispatcher.h"
 #include "sim/response_codes.h"
 #include "sim/wire/frame_codec.h"
 #include "tlv/tlv_dictionary.h"
