@@ -249,7 +249,7 @@ void RegisterWorker::runReceipt(const std::string& key)
     }
     ReceiptJob job(link_, journal_, *record, settings_.follow, stopping_);
     if (job.run())
-        finish(key);
+        finish(key, job.fiscalisedRecord());
     else
         unsettled_ = true;
     // A register that had left the emulation mode has restarted.
@@ -269,7 +269,7 @@ void RegisterWorker::settleAll()
         }
         ReceiptJob job(link_, journal_, record, settings_.follow, stopping_);
         if (job.settle())
-            finish(record.key);
+            finish(record.key, job.fiscalisedRecord());
         else
             left = true;
         compareDue_ = compareDue_ || job.enteredMode();
@@ -277,9 +277,9 @@ void RegisterWorker::settleAll()
     unsettled_ = left;
 }
 
-void RegisterWorker::finish(const std::string& key)
+void RegisterWorker::finish(const std::string& key, const std::optional<ReceiptRecord>& known)
 {
-    if (const auto record = journal_.find(settings_.id, key))
+    if (const auto record = known ? known : journal_.find(settings_.id, key))
         finished_(*record);
 }
 

@@ -95,7 +95,8 @@ private:
     // may have restarted), once nothing is left in flight.
     void compareJournal();
     bool queued(const std::string& key) const;  // under lock_
-    void finish(const std::string& key);
+    // Tells of a receipt that reached its final state: `known` when the job already holds it.
+    void finish(const std::string& key, const std::optional<ReceiptRecord>& known = std::nullopt);
     bool push(Job job);  // false when the queue is full
 
     WorkerSettings settings_;
