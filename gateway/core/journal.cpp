@@ -158,19 +158,22 @@ Journal::Admission Journal::admit(const std::string& registerId, const std::stri
                                   const std::string& body, ReceiptRecord& record)
 {
     std::lock_guard<std::mutex> guard(lock_);
+    const std::int64_t now = nowMs();
     {
+        // A new key is the common case: inserted at once, and looked up only when it was there.
+        Statement insert = statement("INSERT INTO receipts (register, key, body_hash, body, state, created_ms, updated_ms) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (register, key) DO NOTHING");
+        insert.bind(1, registerId).bind(2, key).bind(3, bodyHash).bind(4, body).bind(5, std::string(receipt_state::kQueued));
+        insert.bind(6, now).bind(7, now).step();
+    }
+    if (sqlite3_changes(db_) == 0) {
         Statement found = statement(kFindReceipt);
         found.bind(1, registerId).bind(2, key);
-        if (found.step()) {
-            record = recordOf(found);
-            return record.bodyHash == bodyHash ? Admission::Same : Admission::Conflict;
-        }
+        if (!found.step())
+            throw std::runtime_error("journal: the receipt under key " + key + " was neither added nor found");
+        record = recordOf(found);
+        return record.bodyHash == bodyHash ? Admission::Same : Admission::Conflict;
     }
-    const std::int64_t now = nowMs();
-    Statement insert = statement("INSERT INTO receipts (register, key, body_hash, body, state, created_ms, updated_ms) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?)");
-    insert.bind(1, registerId).bind(2, key).bind(3, bodyHash).bind(4, body).bind(5, std::string(receipt_state::kQueued));
-    insert.bind(6, now).bind(7, now).step();
     record = ReceiptRecord{};
     record.registerId = registerId;
     record.key = key;
