@@ -161,6 +161,7 @@ void RegisterWorker::loop()
     for (bool first = true;; first = false) {
         bool idle = false;
         bool probe = first;
+        Job* current = nullptr;  // taken under the lock: a push may move the queue's own bookkeeping
         {
             std::unique_lock<std::mutex> guard(lock_);
             const auto ready = [&] { return stopping_ || !queue_.empty(); };
@@ -172,7 +173,8 @@ void RegisterWorker::loop()
                 return;
             idle = queue_.empty();
             if (!idle) {
-                queue_.front().view.running = true;
+                current = &queue_.front();
+                current->view.running = true;
                 running_ = true;
             }
         }
@@ -184,7 +186,7 @@ void RegisterWorker::loop()
                 settleAll();
             compareJournal();
             if (!idle)
-                outcomes = execute(queue_.front());  // only this thread removes the front
+                outcomes = execute(*current);  // only this thread removes the front: it stays
             else if (probe)
                 link_.call(*korvex3_calls::findSubcommand("info"), {});
         } catch (const std::exception& error) {
