@@ -28,7 +28,6 @@ CREATE TABLE IF NOT EXISTS receipts (
 CREATE INDEX IF NOT EXISTS receipts_by_time ON receipts (register, created_ms);
 CREATE TABLE IF NOT EXISTS tasks (
   register TEXT NOT NULL, task INTEGER NOT NULL, key TEXT, step TEXT NOT NULL);
-CREATE INDEX IF NOT EXISTS tasks_by_register ON tasks (register, task);
 CREATE TABLE IF NOT EXISTS accepted_documents (
   register TEXT PRIMARY KEY, last_document INTEGER NOT NULL, accepted_ms INTEGER NOT NULL);
 )";
@@ -107,6 +106,9 @@ bool Journal::open(const std::string& path, std::string& error)
         execute(kSchema);
         createFleetTables();
         addMissingColumns();
+        // An index on the tasks cost every step of every receipt a page more to write; it only
+        // served the look-up of a register's highest task, made once, which reads the table.
+        execute("DROP INDEX IF EXISTS tasks_by_register");
         checkIntact();
     } catch (const std::exception& failure) {
         error = "the journal " + path + " cannot be used: " + failure.what() +

@@ -91,7 +91,8 @@ public:
     std::optional<std::uint32_t> newestDocument(const std::string& registerId);
     // An operator's decision: the register's documents up to `number` are known.
     void acceptDocuments(const std::string& registerId, std::uint32_t number);
-    // The highest task id this register's receipts and calls have used; 0 when none.
+    // The highest task id this register's receipts and calls have used; 0 when none. Reads the
+    // whole task table: made once, when the register is first reached.
     std::uint32_t highestTask(const std::string& registerId);
 
     // For the fleet (journal_fleet.cpp). The register's serial and its fiscal drive's, as last
