@@ -46,9 +46,10 @@ sanitize: deps
 
 tsan: deps
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEX3_TSAN=ON -DKORVEX3_BENCH=OFF
-	ninja -C build-tsan -j $(JOBS) test_threads test_connections
+	ninja -C build-tsan -j $(JOBS) test_threads test_connections test_gateway
 	cd build-tsan && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
-		ctest --output-on-failure -j $(JOBS) -R '^(HostThreads|Threads)\.'
+		ctest --output-on-failure -j $(JOBS) \
+		-R '^(HostThreads|Threads|Lanes|GatewayTest|GatewayReceipts|GatewayApi|GatewayGuarded|GatewayFront|GatewaySlowClients|ShopJobsTest)\.'
 
 fuzz: deps
 	fuzz/run $(FUZZ_SECONDS)

@@ -127,6 +127,9 @@ void ServiceReceipt(benchmark::State& state)
     Bench& b = bench();
     httplib::Client client("127.0.0.1", b.port);
     client.set_read_timeout(60, 0);
+    // As a point of sale keeps its connection; without delaying a request's second segment.
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
     const bool alone = state.threads() == 1;
     std::vector<double> direct, service;
     bool directFirst = true;

@@ -28,7 +28,6 @@ CREATE TABLE IF NOT EXISTS receipts (
 CREATE INDEX IF NOT EXISTS receipts_by_time ON receipts (register, created_ms);
 CREATE TABLE IF NOT EXISTS tasks (
   register TEXT NOT NULL, task INTEGER NOT NULL, key TEXT, step TEXT NOT NULL);
-CREATE INDEX IF NOT EXISTS tasks_by_register ON tasks (register, task);
 CREATE TABLE IF NOT EXISTS accepted_documents (
   register TEXT PRIMARY KEY, last_document INTEGER NOT NULL, accepted_ms INTEGER NOT NULL);
 )";
@@ -44,19 +43,6 @@ const std::string kFindReceipt = std::string("SELECT ") + kColumns + " FROM rece
 constexpr std::pair<const char*, const char*> kAddedColumns[] = {
     {"last_document", "INTEGER"},
     {"sent_at", "INTEGER NOT NULL DEFAULT 0"},
-};
-
-// A change that must survive a power loss: WAL commits are flushed to the disk while it lives,
-// together with every buffered commit before them (the WAL is written in order).
-class Flushed {
-public:
-    explicit Flushed(sqlite3* db) : db_(db) { sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr); }
-    ~Flushed() { sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr); }
-    Flushed(const Flushed&) = delete;
-    Flushed& operator=(const Flushed&) = delete;
-
-private:
-    sqlite3* db_;
 };
 
 ReceiptRecord recordOf(const Statement& row)
@@ -120,6 +106,9 @@ bool Journal::open(const std::string& path, std::string& error)
         execute(kSchema);
         createFleetTables();
         addMissingColumns();
+        // An index on the tasks cost every step of every receipt a page more to write; it only
+        // served the look-up of a register's highest task, made once, which reads the table.
+        execute("DROP INDEX IF EXISTS tasks_by_register");
         checkIntact();
     } catch (const std::exception& failure) {
         error = "the journal " + path + " cannot be used: " + failure.what() +
@@ -171,20 +160,22 @@ Journal::Admission Journal::admit(const std::string& registerId, const std::stri
                                   const std::string& body, ReceiptRecord& record)
 {
     std::lock_guard<std::mutex> guard(lock_);
+    const std::int64_t now = nowMs();
     {
+        // A new key is the common case: inserted at once, and looked up only when it was there.
+        Statement insert = statement("INSERT INTO receipts (register, key, body_hash, body, state, created_ms, updated_ms) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (register, key) DO NOTHING");
+        insert.bind(1, registerId).bind(2, key).bind(3, bodyHash).bind(4, body).bind(5, std::string(receipt_state::kQueued));
+        insert.bind(6, now).bind(7, now).step();
+    }
+    if (sqlite3_changes(db_) == 0) {
         Statement found = statement(kFindReceipt);
         found.bind(1, registerId).bind(2, key);
-        if (found.step()) {
-            record = recordOf(found);
-            return record.bodyHash == bodyHash ? Admission::Same : Admission::Conflict;
-        }
+        if (!found.step())
+            throw std::runtime_error("journal: the receipt under key " + key + " was neither added nor found");
+        record = recordOf(found);
+        return record.bodyHash == bodyHash ? Admission::Same : Admission::Conflict;
     }
-    const std::int64_t now = nowMs();
-    const Flushed flushed(db_);
-    Statement insert = statement("INSERT INTO receipts (register, key, body_hash, body, state, created_ms, updated_ms) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?)");
-    insert.bind(1, registerId).bind(2, key).bind(3, bodyHash).bind(4, body).bind(5, std::string(receipt_state::kQueued));
-    insert.bind(6, now).bind(7, now).step();
     record = ReceiptRecord{};
     record.registerId = registerId;
     record.key = key;
@@ -193,6 +184,22 @@ Journal::Admission Journal::admit(const std::string& registerId, const std::stri
     record.state = receipt_state::kQueued;
     record.createdMs = record.updatedMs = now;
     return Admission::Created;
+}
+
+void Journal::flush()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    flushLog();
+}
+
+void Journal::flushLog()
+{
+    // Commits reach the log in order: flushing it keeps every change committed so far.
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log || !log->pMethods)
+        return;  // nothing written yet
+    if (log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) != SQLITE_OK)
+        throw std::runtime_error("journal: the log could not be flushed to the disk");
 }
 
 void Journal::beginStep(const std::string& registerId, const std::string& key, const char* state,
@@ -215,9 +222,6 @@ void Journal::writeStep(const std::string& registerId, const std::string& key, c
     // The closing is the step whose record an outcome is settled from; the steps before it may
     // be lost with a power cut (the open document is then cancelled, as after any crash).
     const bool closing = std::string(state) == receipt_state::kClosingSent;
-    std::optional<Flushed> flushed;
-    if (closing)
-        flushed.emplace(db_);
     statement("BEGIN IMMEDIATE").step();
     try {
         // The closing's task is kept with the receipt, with the drive's last document before it
@@ -239,17 +243,19 @@ void Journal::writeStep(const std::string& registerId, const std::string& key, c
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+    if (closing)
+        flushLog();
 }
 
 void Journal::recordTask(const std::string& registerId, std::uint32_t task, const std::string& step)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    const Flushed flushed(db_);  // a call's task id must never be handed out again
     Statement insert = statement("INSERT INTO tasks (register, task, key, step) VALUES (?, ?, NULL, ?)");
     insert.bind(1, registerId).bind(2, std::int64_t(task)).bind(3, step).step();
+    flushLog();  // a call's task id must never be handed out again
 }
 
-void Journal::fiscalised(const std::string& registerId, const std::string& key, const nlohmann::json& fdNumber,
+std::optional<ReceiptRecord> Journal::fiscalised(const std::string& registerId, const std::string& key, const nlohmann::json& fdNumber,
                          const nlohmann::json& fdDate, const nlohmann::json& fdSign, std::int64_t total)
 {
     std::lock_guard<std::mutex> guard(lock_);
@@ -260,11 +266,17 @@ void Journal::fiscalised(const std::string& registerId, const std::string& key, 
                                      "WHERE register = ? AND key = ?");
         update.bind(1, std::string(receipt_state::kFiscalised)).bind(2, jsonText(fdNumber)).bind(3, jsonText(fdDate));
         update.bind(4, jsonText(fdSign)).bind(5, nowMs()).bind(6, registerId).bind(7, key).step();
-        Statement found = statement(kFindReceipt);
-        found.bind(1, registerId).bind(2, key);
-        if (found.step())
-            addToOutbox(recordOf(found), total);
+        std::optional<ReceiptRecord> record;
+        {
+            Statement found = statement(kFindReceipt);
+            found.bind(1, registerId).bind(2, key);
+            if (found.step())
+                record = recordOf(found);
+        }
+        if (record)
+            addToOutbox(*record, total);
         statement("COMMIT").step();
+        return record;
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
@@ -344,10 +356,10 @@ std::optional<std::uint32_t> Journal::newestDocument(const std::string& register
 void Journal::acceptDocuments(const std::string& registerId, std::uint32_t number)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    const Flushed flushed(db_);
     Statement accept = statement("INSERT INTO accepted_documents (register, last_document, accepted_ms) VALUES (?1, ?2, ?3) "
                                  "ON CONFLICT (register) DO UPDATE SET last_document = ?2, accepted_ms = ?3");
     accept.bind(1, registerId).bind(2, std::int64_t(number)).bind(3, nowMs()).step();
+    flushLog();
 }
 
 std::uint32_t Journal::highestTask(const std::string& registerId)

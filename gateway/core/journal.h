@@ -1,10 +1,11 @@
 #pragma once
 // The receipt journal in SQLite: every receipt with its key, body hash, state and the task ids
 // it used. Each change is committed (WAL) before the step it announces goes to the register, so
-// that after a crash of the service the journal says what may have reached it. Two of a
-// receipt's changes are also flushed to the disk before anything goes on, so that a power cut
-// cannot lose them either: its admission and its closing. The others are settled from the
-// register after a power cut (an open document cancelled, a closing asked about).
+// that after a crash of the service the journal says what may have reached it. A receipt's
+// closing is also flushed to the disk before it goes out, with every change before it, so that
+// a power cut cannot lose it either; so is a receipt answered before it is final (`flush`).
+// What a power cut takes before the closing is settled from the register (an open document
+// cancelled); a receipt whose admission it takes was never answered, and comes again.
 
 #include <cstdint>
 #include <memory>
@@ -59,6 +60,9 @@ public:
     Admission admit(const std::string& registerId, const std::string& key, const std::string& bodyHash,
                     const std::string& body, ReceiptRecord& record);
 
+    // Flushes every change committed so far to the disk: before a receipt is answered as
+    // accepted but not yet final, so that a power cut cannot lose what the client was promised.
+    void flush();
     // Before a step goes out: the receipt's new state and step, and the task id it takes.
     void beginStep(const std::string& registerId, const std::string& key, const char* state,
                    const std::string& step, std::uint32_t task);
@@ -69,7 +73,8 @@ public:
     // A task id taken by a call outside any receipt.
     void recordTask(const std::string& registerId, std::uint32_t task, const std::string& step);
     // The receipt is on the fiscal drive; `total` is the sum the register booked (1/10000 rouble).
-    void fiscalised(const std::string& registerId, const std::string& key, const nlohmann::json& fdNumber,
+    // The receipt as it now stands; empty when the journal does not hold it.
+    std::optional<ReceiptRecord> fiscalised(const std::string& registerId, const std::string& key, const nlohmann::json& fdNumber,
                     const nlohmann::json& fdDate, const nlohmann::json& fdSign, std::int64_t total);
     void failed(const std::string& registerId, const std::string& key, const nlohmann::json& error);
     // The closing went out and nothing proves what became of it: an operator must look.
@@ -86,7 +91,8 @@ public:
     std::optional<std::uint32_t> newestDocument(const std::string& registerId);
     // An operator's decision: the register's documents up to `number` are known.
     void acceptDocuments(const std::string& registerId, std::uint32_t number);
-    // The highest task id this register's receipts and calls have used; 0 when none.
+    // The highest task id this register's receipts and calls have used; 0 when none. Reads the
+    // whole task table: made once, when the register is first reached.
     std::uint32_t highestTask(const std::string& registerId);
 
     // For the fleet (journal_fleet.cpp). The register's serial and its fiscal drive's, as last
@@ -105,6 +111,8 @@ public:
 
 private:
     void execute(const char* sql);
+    // Under lock_: flushes the log to the disk; throws when it cannot.
+    void flushLog();
     // One of the journal's statements, prepared at its first use and kept.
     journal_sql::Statement statement(const std::string& sql);
     void createFleetTables();

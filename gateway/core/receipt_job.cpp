@@ -200,7 +200,7 @@ bool ReceiptJob::conclude(const korvex3_calls::Outcome& outcome, bool settling)
     const std::string verdict = answer.value("outcome", std::string());
     if (verdict == "fiscalised") {
         const nlohmann::json& total = answer.value("total", nlohmann::json());
-        journal_.fiscalised(record_.registerId, record_.key, answer.value("fd_number", nlohmann::json()),
+        fiscalised_ = journal_.fiscalised(record_.registerId, record_.key, answer.value("fd_number", nlohmann::json()),
                             answer.value("fd_date", nlohmann::json()), answer.value("fd_sign", nlohmann::json()),
                             total.is_number_unsigned() ? total.get<std::int64_t>() : 0);
         return true;

@@ -33,6 +33,9 @@ public:
     bool settle();
     // Whether the engine had to enter the emulation mode again: the register restarted.
     bool enteredMode() const { return enteredMode_; }
+    // The receipt as the journal holds it once fiscalised (read back as it was written);
+    // empty otherwise.
+    const std::optional<ReceiptRecord>& fiscalisedRecord() const { return fiscalised_; }
 
 private:
     static int before(void* user, const korvex3_receipt_step* step);
@@ -52,6 +55,7 @@ private:
     bool cancelTried_ = false;
     bool cancelAnswered_ = false;
     bool enteredMode_ = false;
+    std::optional<ReceiptRecord> fiscalised_;
     std::exception_ptr journalFailure_;  // a journal write failed in the observer: rethrown after
 };
 

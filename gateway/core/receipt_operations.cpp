@@ -54,6 +54,7 @@ Result<ReceiptRecord> takeReceipt(Service& service, const std::string& registerI
                        "(amounts and quantities are whole numbers in 1/10000 of a rouble or unit)",
                        *refused};
     ReceiptRecord record;
+    const std::uint64_t finishedBefore = service.finishedSoFar();
     RegisterWorker::Admission admission = RegisterWorker::Admission::Queued;
     try {
         admission = worker->admitReceipt(key, hashOf(canonical), canonical, record);
@@ -76,7 +77,17 @@ Result<ReceiptRecord> takeReceipt(Service& service, const std::string& registerI
         break;
     }
     if (!record.final())
-        record = service.awaitFinal(worker->id(), key, wait);
+        record = service.awaitFinal(worker->id(), key, wait, finishedBefore);
+    if (record.final())
+        return record;
+    try {
+        service.journal().flush();
+    } catch (const std::exception& failure) {
+        return Failure{FailureKind::Unavailable, "journal_failure",
+                       std::string("the receipt was queued but the journal could not keep it safe (") + failure.what() +
+                           "); ask for it by its key",
+                       {}};
+    }
     return record;
 }
 

@@ -77,7 +77,7 @@ RegisterWorker::Admission RegisterWorker::admitReceipt(const std::string& key, c
             return Admission::QueueFull;
         if (journal_.admit(settings_.id, key, bodyHash, body, record) != Journal::Admission::Created)
             return record.bodyHash == bodyHash ? Admission::Known : Admission::Conflict;
-        queue_.push_back({{"receipt", key, record.createdMs, false}, {}, nullptr});
+        queue_.push_back({{"receipt", key, record.createdMs, false}, {}, nullptr, record});
     }
     wake_.notify_all();
     return Admission::Queued;
@@ -96,7 +96,7 @@ std::optional<std::future<std::vector<korvex3_calls::Outcome>>> RegisterWorker::
         names += (names.empty() ? "" : " ") + call.name;
     auto reply = std::make_shared<std::promise<std::vector<korvex3_calls::Outcome>>>();
     auto future = reply->get_future();
-    if (!push({{"call", names, nowMs(), false}, std::move(calls), reply}))
+    if (!push({{"call", names, nowMs(), false}, std::move(calls), reply, {}}))
         return std::nullopt;
     return future;
 }
@@ -161,6 +161,7 @@ void RegisterWorker::loop()
     for (bool first = true;; first = false) {
         bool idle = false;
         bool probe = first;
+        Job* current = nullptr;  // taken under the lock: a push may move the queue's own bookkeeping
         {
             std::unique_lock<std::mutex> guard(lock_);
             const auto ready = [&] { return stopping_ || !queue_.empty(); };
@@ -172,7 +173,8 @@ void RegisterWorker::loop()
                 return;
             idle = queue_.empty();
             if (!idle) {
-                queue_.front().view.running = true;
+                current = &queue_.front();
+                current->view.running = true;
                 running_ = true;
             }
         }
@@ -184,7 +186,7 @@ void RegisterWorker::loop()
                 settleAll();
             compareJournal();
             if (!idle)
-                outcomes = execute(queue_.front());  // only this thread removes the front
+                outcomes = execute(*current);  // only this thread removes the front: it stays
             else if (probe)
                 link_.call(*korvex3_calls::findSubcommand("info"), {});
         } catch (const std::exception& error) {
@@ -231,25 +233,23 @@ std::vector<korvex3_calls::Outcome> RegisterWorker::execute(Job& job)
 {
     std::vector<korvex3_calls::Outcome> outcomes;
     if (!job.reply)
-        runReceipt(job.view.what);
+        runReceipt(job.receipt);
     for (const CallJob& call : job.calls)
         outcomes.push_back(link_.call(*korvex3_calls::findSubcommand(call.name), call.request));
     return outcomes;
 }
 
-void RegisterWorker::runReceipt(const std::string& key)
+void RegisterWorker::runReceipt(const ReceiptRecord& record)
 {
-    const auto record = journal_.find(settings_.id, key);
-    if (!record || record->state != receipt_state::kQueued)
-        return;
+    const std::string& key = record.key;
     if (const std::string behind = journalBehind(); !behind.empty()) {
         journal_.failed(settings_.id, key, {{"code", "journal_behind"}, {"step", ""}, {"message", behind}});
         finish(key);
         return;
     }
-    ReceiptJob job(link_, journal_, *record, settings_.follow, stopping_);
+    ReceiptJob job(link_, journal_, record, settings_.follow, stopping_);
     if (job.run())
-        finish(key);
+        finish(key, job.fiscalisedRecord());
     else
         unsettled_ = true;
     // A register that had left the emulation mode has restarted.
@@ -264,12 +264,12 @@ void RegisterWorker::settleAll()
             // After a restart, or a journal failure that dropped its job: it runs in its turn.
             std::lock_guard<std::mutex> guard(lock_);
             if (!queued(record.key))
-                queue_.push_back({{"receipt", record.key, record.createdMs, false}, {}, nullptr});
+                queue_.push_back({{"receipt", record.key, record.createdMs, false}, {}, nullptr, record});
             continue;
         }
         ReceiptJob job(link_, journal_, record, settings_.follow, stopping_);
         if (job.settle())
-            finish(record.key);
+            finish(record.key, job.fiscalisedRecord());
         else
             left = true;
         compareDue_ = compareDue_ || job.enteredMode();
@@ -277,9 +277,9 @@ void RegisterWorker::settleAll()
     unsettled_ = left;
 }
 
-void RegisterWorker::finish(const std::string& key)
+void RegisterWorker::finish(const std::string& key, const std::optional<ReceiptRecord>& known)
 {
-    if (const auto record = journal_.find(settings_.id, key))
+    if (const auto record = known ? known : journal_.find(settings_.id, key))
         finished_(*record);
 }
 

@@ -84,18 +84,20 @@ private:
         JobView view;
         std::vector<CallJob> calls;
         std::shared_ptr<std::promise<std::vector<korvex3_calls::Outcome>>> reply;
+        ReceiptRecord receipt;  // a receipt's, as queued: it runs without being read again
     };
 
     void loop();
     // The calls' outcomes; a receipt has none.
     std::vector<korvex3_calls::Outcome> execute(Job& job);
-    void runReceipt(const std::string& key);
+    void runReceipt(const ReceiptRecord& record);
     void settleAll();
     // Compares the register's fiscal drive with the journal (at start, and after the register
     // may have restarted), once nothing is left in flight.
     void compareJournal();
     bool queued(const std::string& key) const;  // under lock_
-    void finish(const std::string& key);
+    // Tells of a receipt that reached its final state: `known` when the job already holds it.
+    void finish(const std::string& key, const std::optional<ReceiptRecord>& known = std::nullopt);
     bool push(Job job);  // false when the queue is full
 
     WorkerSettings settings_;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -25,6 +26,9 @@ bool makeFolder(const std::string& path, std::string& error)
     }
     return true;
 }
+
+// Enough for every request that waits while others finish; one missed reads the journal.
+constexpr std::size_t kRecentlyFinished = 64;
 
 // A simulated register as --sim starts it: in the emulation mode with a shift open.
 std::vector<CallJob> readyForSales()
@@ -129,26 +133,46 @@ void Service::finished(const ReceiptRecord& record)
     {
         std::lock_guard<std::mutex> guard(doneLock_);
         ++finishedCount_;
+        recentlyFinished_.push_back(record);
+        if (recentlyFinished_.size() > kRecentlyFinished)
+            recentlyFinished_.pop_front();
     }
     done_.notify_all();
     if (fleet_)
         fleet_->wake();  // the outbox may hold it now
 }
 
+std::uint64_t Service::finishedSoFar()
+{
+    std::lock_guard<std::mutex> guard(doneLock_);
+    return finishedCount_;
+}
+
 ReceiptRecord Service::awaitFinal(const std::string& registerId, const std::string& key,
-                                  std::chrono::milliseconds within)
+                                  std::chrono::milliseconds within, std::uint64_t since)
 {
     const auto deadline = std::chrono::steady_clock::now() + within;
+    const auto mine = [&](const ReceiptRecord& r) { return r.key == key && r.registerId == registerId; };
     std::unique_lock<std::mutex> guard(doneLock_);
     for (;;) {
+        const auto fresh = recentlyFinished_.rbegin() +
+                           std::ptrdiff_t(std::min<std::uint64_t>(finishedCount_ - since, recentlyFinished_.size()));
+        if (const auto done = std::find_if(recentlyFinished_.rbegin(), fresh, mine); done != fresh)
+            return *done;
+        if (finishedCount_ - since > recentlyFinished_.size() || stopping_) {
+            // More finished meanwhile than the list keeps, or the service stops: the journal tells.
+            since = finishedCount_;
+            guard.unlock();
+            const std::optional<ReceiptRecord> record = journal_.find(registerId, key);
+            guard.lock();
+            if (!record || record->final() || stopping_)
+                return record.value_or(ReceiptRecord{});
+        }
         const std::uint64_t seen = finishedCount_;
-        guard.unlock();
-        std::optional<ReceiptRecord> record = journal_.find(registerId, key);
-        guard.lock();
-        if (!record || record->final() || stopping_)
-            return record.value_or(ReceiptRecord{});
-        if (!done_.wait_until(guard, deadline, [&] { return finishedCount_ != seen || stopping_; }))
-            return *journal_.find(registerId, key);
+        if (!done_.wait_until(guard, deadline, [&] { return finishedCount_ != seen || stopping_; })) {
+            guard.unlock();
+            return journal_.find(registerId, key).value_or(ReceiptRecord{});
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 // them receipt commands while it runs, or the task ids and open documents it relies on clash.
 
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,8 +52,13 @@ public:
     const std::vector<std::unique_ptr<RegisterWorker>>& workers() const { return workers_; }
     std::map<std::string, std::size_t> queueLengths() const;
 
-    // The receipt once it is final, or as it stands when `within` has passed.
-    ReceiptRecord awaitFinal(const std::string& registerId, const std::string& key, std::chrono::milliseconds within);
+    // How many receipts have reached a final state so far: taken before a receipt is admitted,
+    // so that awaitFinal misses none that finishes meanwhile.
+    std::uint64_t finishedSoFar();
+    // The receipt once it is final, or as it stands when `within` has passed; `since` as
+    // finishedSoFar() told before the receipt was admitted.
+    ReceiptRecord awaitFinal(const std::string& registerId, const std::string& key, std::chrono::milliseconds within,
+                             std::uint64_t since);
 
 private:
     void finished(const ReceiptRecord& record);
@@ -72,6 +78,9 @@ private:
     std::mutex doneLock_;
     std::condition_variable done_;
     std::uint64_t finishedCount_ = 0;
+    // The receipts finished last, newest last, for the requests waiting on them: reading each
+    // back from the journal would add a look-up to every answer. Under doneLock_.
+    std::deque<ReceiptRecord> recentlyFinished_;
     bool stopping_ = false;  // under doneLock_: whoever awaits a receipt stops waiting
 };
 

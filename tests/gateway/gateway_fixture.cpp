@@ -1,8 +1,6 @@
 #include "gateway_fixture.h"
 
-#include <unistd.h>
 
-#include <filesystem>
 
 #include "support/quick_register.h"
 
@@ -90,10 +88,6 @@ std::size_t GatewayTest::registerRequests()
 
 void GatewayTest::SetUp()
 {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    dataDir = ::testing::TempDir() + "korvex3d-" + test->test_suite_name() + "-" + test->name() + "-" +
-              std::to_string(getpid());
-    std::filesystem::remove_all(dataDir);
     std::string error;
     ASSERT_TRUE(simulator.start(&error)) << error;
     startGateway(settings());

@@ -14,6 +14,7 @@
 
 #include "http_gateway.h"
 #include "sim/simulator.h"
+#include "support/scratch_folder.h"
 
 namespace gateway_tests {
 
@@ -67,7 +68,8 @@ protected:
     // Requests the register has received so far.
     std::size_t registerRequests();
 
-    std::string dataDir;
+    testing_support::ScratchFolder scratch{"korvex3d"};
+    std::string dataDir = scratch.path();
     korvex::sim::Simulator simulator;
     std::unique_ptr<Gateway> gateway;
     std::unique_ptr<httplib::Client> client;

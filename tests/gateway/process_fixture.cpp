@@ -16,9 +16,6 @@ namespace gateway_tests {
 
 void ProcessTest::SetUp()
 {
-    folder = ::testing::TempDir() + "korvex3d-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(getpid());
-    std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
 }
 

@@ -12,6 +12,7 @@
 #include <httplib.h>
 
 #include "support/child_process.h"
+#include "support/scratch_folder.h"
 
 namespace gateway_tests {
 
@@ -35,7 +36,8 @@ protected:
     // half-way through a change.
     std::optional<std::vector<std::pair<std::uint32_t, std::string>>> registerSalesNow();
 
-    std::string folder;
+    testing_support::ScratchFolder scratch{"korvex3d"};
+    std::string folder = scratch.path();
     std::string registerAddress;
     int registerPort = 0;
     std::unique_ptr<ChildProcess> simulator;

@@ -9,6 +9,7 @@
 
 #include "sim/sim_fixture.h"
 #include "sim/response_codes.h"
+#include "sim/store/document_journal.h"
 #include "sim/store/state_file.h"
 #include "support/text_file.h"
 
@@ -129,6 +130,41 @@ TEST_F(StateFileTest, ASaveRewritesTheSameSizeHoweverManyDocumentsThereAre)
     EXPECT_LT(snapshotSize() - before, 64);
     EXPECT_EQ(lines(journal), 12);
     EXPECT_EQ(lastNumberOnStart(), 12u);
+}
+
+// After a save that failed, the next one writes the journal whole. It must replace the file, not
+// rewrite it in place: a crash meanwhile would leave fewer documents than the snapshot names.
+// Whoever has the old file open (as the disk holds it until the rename) reads it unchanged.
+TEST_F(StateFileTest, AJournalWrittenWholeReplacesTheOldFile)
+{
+    const std::string file = path() + ".documents";
+    korvex::sim::DocumentJournal journal(file);
+    std::vector<korvex::sim::FiscalDocument> documents(2);
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        documents[i].number = std::uint32_t(i + 1);
+        documents[i].type = korvex::sim::doc_type::kReceipt;
+    }
+    std::string error;
+    ASSERT_TRUE(journal.append(documents, error)) << error;
+    const std::string before = testing_support::readFile(file);
+
+    // The next save cannot open the journal, so it no longer knows what the file holds.
+    const std::string aside = file + ".aside";
+    ASSERT_EQ(std::rename(file.c_str(), aside.c_str()), 0);
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(file)));
+    documents.push_back(documents.back());
+    documents.back().number = 3;
+    EXPECT_FALSE(journal.append(documents, error));
+    ASSERT_TRUE(QDir().rmdir(QString::fromStdString(file)));
+    ASSERT_EQ(std::rename(aside.c_str(), file.c_str()), 0);
+
+    std::ifstream old(file);
+    ASSERT_TRUE(journal.append(documents, error)) << error;
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>()), before);
+    EXPECT_EQ(lines(file), 3);
+    std::vector<korvex::sim::FiscalDocument> read;
+    ASSERT_TRUE(korvex::sim::DocumentJournal(file).read(3, false, read, error)) << error;
+    EXPECT_EQ(read.back().number, 3u);
 }
 
 // A save cut short between the journal and the snapshot leaves lines the snapshot does not

@@ -99,6 +99,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        std::remove(trace->c_str());
         delete trace;
         delete outputs;
         delete dissection;
@@ -204,6 +205,7 @@ TEST(TraceBadCrc, TsharkWarnsOfTheWrongCrc)
     EXPECT_EQ(korvex3_open(simulator.address().c_str(), 3000, out), -6);
     korvex3_set_trace(nullptr);
     const std::string text = dissected(path);
+    std::remove(path.c_str());
     EXPECT_NE(text.find("[Expert Info (Warning/Checksum): Wrong CRC-32"), std::string::npos) << text;
 }
 
@@ -219,6 +221,7 @@ TEST(TraceMasked, HoldsNoneOfTheBuyersData)
     korvex3_set_trace_mask(0);
 
     const std::string bytes = fileBytes(path);
+    std::remove(path.c_str());
     ASSERT_GT(outputs.size(), 10u);
     const QByteArray name1251 = QTextCodec::codecForName("Windows-1251")->fromUnicode(QString::fromUtf8(kBuyerName));
     for (const std::string& personal :

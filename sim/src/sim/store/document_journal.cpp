@@ -44,6 +44,7 @@ bool DocumentJournal::read(std::size_t count, bool repair, std::vector<FiscalDoc
     in.close();
     if (!repair)
         return true;
+    unlink(replacementPath().c_str());  // a rewrite cut short by a crash; the journal is whole
     if (count > 0 && truncate(path_.c_str(), end) != 0) {
         error = "cannot cut " + path_ + ": " + std::strerror(errno);
         return false;
@@ -60,7 +61,9 @@ bool DocumentJournal::append(const std::vector<FiscalDocument>& documents, std::
     std::string text;
     for (std::size_t i = rewrite ? 0 : kept_; i < documents.size(); ++i)
         text += journalLine(documents[i]) + "\n";
-    if (!writeSynced(path_, rewrite ? O_TRUNC : O_APPEND, text, error)) {
+    // A rewrite replaces the file whole: truncated in place, a crash would lose documents the
+    // snapshot on the disk still names.
+    if (!(rewrite ? replaceSynced(path_, replacementPath(), text, error) : writeSynced(path_, O_APPEND, text, error))) {
         kept_ = 0;  // what the file holds is unknown now: the next save writes it whole
         return false;
     }

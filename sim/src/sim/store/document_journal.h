@@ -26,6 +26,8 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    std::string replacementPath() const { return path_ + ".new"; }
+
     std::string path_;
     std::size_t kept_ = 0;  // documents in the file that a snapshot may name
 };

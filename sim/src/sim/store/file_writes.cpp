@@ -48,6 +48,19 @@ bool writeSynced(const std::string& path, int flags, const std::string& text, st
     return written;
 }
 
+bool replaceSynced(const std::string& path, const std::string& temporary, const std::string& text,
+                   std::string& error)
+{
+    if (!writeSynced(temporary, O_TRUNC, text, error) || rename(temporary.c_str(), path.c_str()) != 0) {
+        if (error.empty())
+            error = "cannot save " + path + ": " + std::strerror(errno);
+        unlink(temporary.c_str());
+        return false;
+    }
+    syncFolder(path);
+    return true;
+}
+
 void syncFolder(const std::string& path)
 {
     const int fd = open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

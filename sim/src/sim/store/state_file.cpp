@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "sim/store/file_writes.h"
@@ -52,15 +51,7 @@ bool StateFile::save(const RegisterState& state, std::string& error)
     if (!journal_.append(state.drive.documents(), error))
         return false;
     const std::string text = keptState(state).dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
-    const std::string temporary = temporaryPath();
-    if (!writeSynced(temporary, O_TRUNC, text, error) || rename(temporary.c_str(), path_.c_str()) != 0) {
-        if (error.empty())
-            error = "cannot save " + path_ + ": " + std::strerror(errno);
-        unlink(temporary.c_str());
-        return false;
-    }
-    syncFolder(path_);
-    return true;
+    return replaceSynced(path_, temporaryPath(), text, error);
 }
 
 }  // namespace korvex::sim
