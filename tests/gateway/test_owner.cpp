@@ -11,19 +11,14 @@
 #include "support/child_process.h"
 #include "gateway_fixture.h"
 #include "support/quick_register.h"
+#include "support/scratch_folder.h"
 
 namespace gateway_tests {
 namespace {
 
 class GatewayOwner : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder = ::testing::TempDir() + "korvex3d-owner-" + std::to_string(getpid());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    void SetUp() override { std::filesystem::create_directories(folder); }
 
     std::unique_ptr<ChildProcess> start(const std::vector<std::string>& arguments)
     {
@@ -31,7 +26,8 @@ protected:
     }
     static int portOf(const std::string& address) { return std::stoi(address.substr(address.rfind(':') + 1)); }
 
-    std::string folder;
+    testing_support::ScratchFolder scratch{"korvex3d-owner"};
+    std::string folder = scratch.path();
 };
 
 TEST_F(GatewayOwner, ASecondCopyOnTheSameAddressOrFolderStopsAndNamesTheFirst)

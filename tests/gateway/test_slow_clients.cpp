@@ -13,6 +13,7 @@
 #include "gateway_fixture.h"
 #include "raw_http.h"
 #include "support/quick_register.h"
+#include "support/scratch_folder.h"
 
 namespace gateway_tests {
 namespace {
@@ -69,8 +70,8 @@ bool floodUntilRefused(int port, const std::string& head, std::size_t bytes)
 TEST(GatewaySlowClients, HealthAnswersAndMemoryHoldsWhileSlowAndIdleClientsAreCutOff)
 {
     allowDescriptors(4096);
-    const std::string folder = ::testing::TempDir() + "korvex3d-slow-" + std::to_string(getpid());
-    std::filesystem::remove_all(folder);
+    const testing_support::ScratchFolder scratch("korvex3d-slow");
+    const std::string& folder = scratch.path();
     ChildProcess service(KORVEX3D_PROGRAM, {"--sim", "1", "--listen", "127.0.0.1:0", "--data", folder});
     const std::string address = service.listeningOn();
     ASSERT_FALSE(address.empty());
@@ -121,7 +122,6 @@ TEST(GatewaySlowClients, HealthAnswersAndMemoryHoldsWhileSlowAndIdleClientsAreCu
 #ifndef __SANITIZE_ADDRESS__  // the sanitizer's shadow memory alone is larger than the bound
     EXPECT_LT(peak, 64 * 1024) << "kB at the peak";
 #endif
-    std::filesystem::remove_all(folder);
 }
 
 // Forty clients wait on a register that never answers; a receipt on another register is made
