@@ -49,11 +49,10 @@ void Lanes::serve(const std::shared_ptr<Shared>& shared, Work work)
         if (--shared->total == 0)
             shared->idle.notify_all();
         ++shared->resting;
-        const bool given = shared->handed.wait_for(
-            guard, kRest, [&] { return !shared->handedOver.empty() || shared->stopping; });
+        shared->handed.wait_for(guard, kRest, [&] { return !shared->handedOver.empty() || shared->stopping; });
         --shared->resting;
-        if (!given || shared->handedOver.empty())
-            return;
+        if (shared->handedOver.empty())
+            return;  // rested long enough, or the lanes stop
         work = std::move(shared->handedOver.front());
         shared->handedOver.pop_front();
     }
