@@ -255,8 +255,9 @@ void Journal::recordTask(const std::string& registerId, std::uint32_t task, cons
     flushLog();  // a call's task id must never be handed out again
 }
 
-std::optional<ReceiptRecord> Journal::fiscalised(const std::string& registerId, const std::string& key, const nlohmann::json& fdNumber,
-                         const nlohmann::json& fdDate, const nlohmann::json& fdSign, std::int64_t total)
+std::optional<ReceiptRecord> Journal::fiscalised(const std::string& registerId, const std::string& key,
+                                                 const nlohmann::json& fdNumber, const nlohmann::json& fdDate,
+                                                 const nlohmann::json& fdSign, std::int64_t total)
 {
     std::lock_guard<std::mutex> guard(lock_);
     // The outbox row comes in the same transaction: a fiscalised receipt is never left unsent.

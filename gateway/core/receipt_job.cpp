@@ -201,8 +201,9 @@ bool ReceiptJob::conclude(const korvex3_calls::Outcome& outcome, bool settling)
     if (verdict == "fiscalised") {
         const nlohmann::json& total = answer.value("total", nlohmann::json());
         fiscalised_ = journal_.fiscalised(record_.registerId, record_.key, answer.value("fd_number", nlohmann::json()),
-                            answer.value("fd_date", nlohmann::json()), answer.value("fd_sign", nlohmann::json()),
-                            total.is_number_unsigned() ? total.get<std::int64_t>() : 0);
+                                          answer.value("fd_date", nlohmann::json()),
+                                          answer.value("fd_sign", nlohmann::json()),
+                                          total.is_number_unsigned() ? total.get<std::int64_t>() : 0);
         return true;
     }
     if (verdict == "failed") {
