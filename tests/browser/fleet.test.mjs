@@ -137,10 +137,12 @@ describe('head office console', () => {
     await page.goto(`${console_.url}/#`);
     await page.setViewportSize({ width: 380, height: 800 });
     await row('S1', 'r1').waitFor({ timeout: settleMs });
-    // The narrow layout applies once the page has laid itself out again at the new width.
-    const cell = await row('S1', 'r1').locator('td[data-label="State"]').elementHandle();
-    await page.waitForFunction((td) => getComputedStyle(td, '::before').content === '"State: "', cell,
-      { timeout: settleMs });
+    // The narrow layout applies once the page has laid itself out again at the new width. The cell
+    // is looked up on every try: a live update redraws the rows, and an old cell has no style.
+    await page.waitForFunction(() => {
+      const td = document.querySelector('#registers tr.register[data-key="S1/r1"] td[data-label="State"]');
+      return td !== null && getComputedStyle(td, '::before').content === '"State: "';
+    }, null, { timeout: settleMs });
     assert.equal(await page.locator('#registers thead').isVisible(), false);
     await screenshot('6-narrow');
     await page.setViewportSize({ width: 1280, height: 900 });
