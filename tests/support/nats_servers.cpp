@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,14 +115,16 @@ bool NatsServer::start(const std::string& config, const std::map<std::string, st
     return false;
 }
 
-bool NatsServer::waitForLog(const std::string& text, std::chrono::milliseconds within) const
+bool NatsServer::waitForLog(const std::string& text, std::chrono::milliseconds within)
 {
     const auto deadline = std::chrono::steady_clock::now() + within;
     for (;;) {
         if (log().find(text) != std::string::npos)
             return true;
         int status = 0;
-        if (pid_ <= 0 || waitpid(pid_, &status, WNOHANG) == pid_ || std::chrono::steady_clock::now() > deadline)
+        if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_)
+            pid_ = -1;  // reaped: its number may soon be another process's
+        if (pid_ <= 0 || std::chrono::steady_clock::now() > deadline)
             return false;
         std::this_thread::sleep_for(20ms);  // polling the log file: nats-server tells nothing else
     }
@@ -177,14 +180,21 @@ std::string NatsHub::configOf(int index) const
     return config.str();
 }
 
-bool NatsHub::ready(int index, std::string& error)
+bool NatsHub::ready(int index, std::chrono::milliseconds within, std::string& error)
 {
     NatsServer& server = *nodes_[index].server;
     // A clustered node serves JetStream once it knows the metadata leader, itself or another.
-    if (nodes_.size() == 1 || server.waitForLog("metadata leader", kLeaderWithin))
+    if (nodes_.size() == 1 || server.waitForLog("metadata leader", within))
         return true;
     error = "nats-server " + server.name() + " found no JetStream leader: " + server.log();
     return false;
+}
+
+bool NatsHub::hasLeader() const
+{
+    return std::any_of(nodes_.begin(), nodes_.end(), [](const Node& node) {
+        return node.server->log().find("Self is new JetStream cluster metadata leader") != std::string::npos;
+    });
 }
 
 bool NatsHub::start(std::string& error)
@@ -193,9 +203,17 @@ bool NatsHub::start(std::string& error)
     for (int i = 0; i < int(nodes_.size()); ++i)
         if (!nodes_[i].server->running() && !nodes_[i].server->start(configOf(i), options_.environment, error))
             return false;
-    for (int i = 0; i < int(nodes_.size()); ++i)
-        if (!ready(i, error))
+    const auto deadline = std::chrono::steady_clock::now() + kLeaderWithin;
+    for (int i = 0; i < int(nodes_.size()); ++i) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (ready(i, std::max(left, 0ms), error))
+            continue;
+        // After the whole hub was away, nats-server 2.9 may leave a node catching up the metadata
+        // long after the others elected a leader, which answers JetStream's requests meanwhile.
+        if (!nodes_[i].server->running() || !hasLeader())
             return false;
+        error.clear();
+    }
     return true;
 }
 
@@ -204,7 +222,8 @@ void NatsHub::killNode(int index) { nodes_.at(index).server->kill(); }
 bool NatsHub::restartNode(int index, std::string& error)
 {
     nodes_.at(index).server->kill();
-    return nodes_[index].server->start(configOf(index), options_.environment, error) && ready(index, error);
+    return nodes_[index].server->start(configOf(index), options_.environment, error)
+           && ready(index, kLeaderWithin, error);
 }
 
 void NatsHub::stopAll()

@@ -30,8 +30,9 @@ public:
     void stop();  // SIGTERM: a clean end
     bool running() const { return pid_ > 0; }
 
-    // True once the log of the current start holds `text`, waiting at most `within`.
-    bool waitForLog(const std::string& text, std::chrono::milliseconds within) const;
+    // True once the log of the current start holds `text`, waiting at most `within`; false at
+    // once when the server ended, which it then no longer counts as running.
+    bool waitForLog(const std::string& text, std::chrono::milliseconds within);
     std::string log() const;
 
     const std::string& name() const { return name_; }
@@ -74,8 +75,8 @@ class NatsHub {
 public:
     explicit NatsHub(NatsHubOptions options = {});
 
-    // Starts every node not running and waits until JetStream has a metadata leader; false with
-    // `error` set. The ports are fixed from construction on, so clients may be pointed at a hub
+    // Starts every node not running and waits until each knows JetStream's metadata leader, or at
+    // least until one of them is that leader and all still run; false with `error` set. The ports are fixed from construction on, so clients may be pointed at a hub
     // that is not up yet.
     bool start(std::string& error);
     void killNode(int index);
@@ -95,7 +96,8 @@ private:
         int client = 0, cluster = 0, leaf = 0, monitor = 0;
     };
     std::string configOf(int index) const;
-    bool ready(int index, std::string& error);
+    bool ready(int index, std::chrono::milliseconds within, std::string& error);
+    bool hasLeader() const;
 
     NatsHubOptions options_;
     TemporaryFolder folder_;
