@@ -169,10 +169,10 @@ describe('korvex3d web console', () => {
   test('the journal shows dates as dd.mm.yyyy HH:MM and numbers unbroken', async () => {
     await page.getByLabel('State', { exact: true }).selectOption('');
     await page.getByRole('button', { name: 'Show', exact: true }).click();
+    // The failed receipts shown before have no sign: one appears once the whole journal is drawn.
+    await page.locator('#journal tbody td[data-label="Sign"] .number').first().waitFor({ timeout: settleMs });
     const received = page.locator('#journal tbody td[data-label="Received"]').first();
-    await received.waitFor();
     assert.match(await received.textContent(), /^\d\d\.\d\d\.\d{4} \d\d:\d\d$/);
-    assert.equal(await page.locator('#journal tbody td[data-label="Sign"] .number').count() > 0, true);
     // The filter takes the same format, and says so when it cannot read a date.
     const since = page.getByLabel('Since');
     await since.fill('2026-12-13');
