@@ -76,8 +76,8 @@ public:
     explicit NatsHub(NatsHubOptions options = {});
 
     // Starts every node not running and waits until each knows JetStream's metadata leader, or at
-    // least until one of them is that leader and all still run; false with `error` set. The ports are fixed from construction on, so clients may be pointed at a hub
-    // that is not up yet.
+    // least until one of them is that leader and all still run; false with `error` set. The ports
+    // are fixed from construction on, so clients may be pointed at a hub that is not up yet.
     bool start(std::string& error);
     void killNode(int index);
     bool restartNode(int index, std::string& error);  // on its ports and store, then caught up
